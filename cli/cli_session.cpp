@@ -1,0 +1,74 @@
+#include "cli/cli_session.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "protocol/discovery.h"
+#include "protocol/wire_format.h"
+
+namespace lumiscan::cli {
+
+CliSession::CliSession(CommandIo& commandIo)
+    : io(commandIo), network_(stack_, clock, random_), transactions_(state, network_, console_) {}
+
+bool CliSession::start() {
+    if (!network_.startNetwork()) {
+        io.err << "lumiscan-cli: the network layer could not be started\n";
+        return false;
+    }
+    if (network_.interfaceTable().interfaceCount() == 0) {
+        io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
+                  "connect this PC to the LAN of the boxes and try again\n";
+        return false;
+    }
+    return true;
+}
+
+void CliSession::discover() { discoverDevices(network_, state.deviceList, 3, 3); }
+
+int CliSession::selectDevice(const std::string& ip) {
+    if (!isAddressText(ip)) {
+        io.err << "lumiscan-cli: '" << ip << "' is not an IPv4 address like 198.18.1.20\n";
+        return kExitUsage;
+    }
+    if (!start()) return kExitFailed;
+    state.selectedIp = ip;
+    state.selectedAddress = ip;
+    discover();
+    if (!state.findSelectedDevice()) {
+        io.err << "lumiscan-cli: no device answered at " << ip << ": is it on this LAN? "
+               << "(lumiscan-cli discover lists the boxes that answer)\n";
+        return kExitNotFound;
+    }
+    return kExitOk;
+}
+
+bool isAddressText(const std::string& text) {
+    auto octets = wire::addressOctets(text);
+    return octets && wire::addressText(*octets) == text;
+}
+
+std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
+    std::string line;
+    const bool terminal = &io.in == &std::cin && ::isatty(STDIN_FILENO);
+    if (!terminal) {
+        if (!std::getline(io.in, line)) return std::nullopt;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+    io.err << prompt << std::flush;
+    termios saved{};
+    ::tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    bool ok = static_cast<bool>(std::getline(io.in, line));
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    io.err << "\n";
+    if (!ok) return std::nullopt;
+    return line;
+}
+
+}  // namespace lumiscan::cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "core/shared_state.h"
+#include "platform/linux/linux_network_stack.h"
+#include "platform/linux/stderr_console.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/system_random_source.h"
+#include "protocol/device_transactions.h"
+#include "protocol/network_layer.h"
+
+namespace lumiscan::cli {
+
+// Everything a command needs to talk to devices: the real sockets, the
+// shared state and the transactions, as the window has them.
+class CliSession {
+public:
+    explicit CliSession(CommandIo& io);
+
+    // Starts the network layer; prints why and returns false when it cannot.
+    bool start();
+    // Discovers and selects the device at `ip` the way a click on its row
+    // would. Returns an exit code: kExitOk when found.
+    int selectDevice(const std::string& ip);
+    void discover();
+
+    SharedState state;
+    CommandIo& io;
+    platform::SystemClock clock;
+    NetworkLayer& network() { return network_; }
+    DeviceTransactions& transactions() { return transactions_; }
+
+private:
+    platform::LinuxNetworkStack stack_;
+    platform::SystemRandomSource random_;
+    platform::StderrConsole console_;
+    NetworkLayer network_;
+    DeviceTransactions transactions_;
+};
+
+// True when `text` is an address the way devices write it ("198.18.1.20").
+bool isAddressText(const std::string& text);
+
+// Reads a password from standard input: with a prompt and no echo on a
+// terminal, else one line. Nothing when input ends first.
+std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt);
+
+}  // namespace lumiscan::cli

@@ -1,0 +1,71 @@
+#include <iomanip>
+#include <ostream>
+
+#include "cli/arguments.h"
+#include "cli/cli_session.h"
+#include "cli/command.h"
+#include "cli/json_writer.h"
+
+namespace lumiscan::cli {
+
+namespace {
+
+int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
+    Arguments parsed(args, {"--json"}, {});
+    if (!parsed.ok() || !parsed.positional().empty()) {
+        io.err << "lumiscan-cli discover: " << (parsed.ok() ? "takes no arguments" : parsed.error())
+               << "\nUsage: lumiscan-cli discover [--json]\n";
+        return kExitUsage;
+    }
+    CliSession session(io);
+    if (!session.start()) return kExitFailed;
+    session.discover();
+
+    const auto& table = session.network().interfaceTable();
+    const auto& devices = session.state.deviceList;
+    if (parsed.has("--json")) {
+        io.out << "[";
+        bool first = true;
+        for (const auto& d : devices) {
+            io.out << (first ? "\n  " : ",\n  ") << "{\"name\": " << jsonString(d.name.view())
+                   << ", \"ip\": " << jsonString(d.ip.view()) << ", \"netmask\": " << jsonString(d.netmask.view())
+                   << ", \"gateway\": " << jsonString(d.gateway.view())
+                   << ", \"dhcp\": " << (d.isDhcpClient() ? "true" : "false") << ", \"interface\": "
+                   << jsonString(table.valid(d.interfaceIndex)
+                                     ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.view()
+                                     : "")
+                   << "}";
+            first = false;
+        }
+        io.out << (first ? "]\n" : "\n]\n");
+        return kExitOk;
+    }
+    if (devices.empty()) {
+        io.err << "No device answered on " << table.interfaceCount()
+               << " local address(es). Check that the boxes are powered on and on this LAN.\n";
+        return kExitOk;
+    }
+    io.out << std::left << std::setw(24) << "Name" << std::setw(16) << "IP" << std::setw(16) << "Netmask"
+           << std::setw(16) << "Gateway" << std::setw(6) << "DHCP" << "Interface\n";
+    for (const auto& d : devices) {
+        io.out << std::left << std::setw(24) << d.name.str() << std::setw(16) << d.ip.str() << std::setw(16)
+               << d.netmask.str() << std::setw(16) << d.gateway.str() << std::setw(6)
+               << (d.isDhcpClient() ? "yes" : "no")
+               << (table.valid(d.interfaceIndex) ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.str()
+                                                 : std::string())
+               << "\n";
+    }
+    return kExitOk;
+}
+
+const RegisterCommand registration{Command{
+    "discover", "discover [--json]",
+    "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
+    "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
+    "local address whose LAN it answered on. Takes about one second per local address.\n\n"
+    "Options:\n  --json   print a JSON array of {name, ip, netmask, gateway, dhcp, interface}\n\n"
+    "Examples:\n  lumiscan-cli discover\n  lumiscan-cli discover --json\n",
+    runDiscover}};
+
+}  // namespace
+}  // namespace lumiscan::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumiscan::cli {
+
+// A JSON string literal. Device names are bytes from the network: control
+// characters are escaped and bytes that are not UTF-8 are kept as \u00XX so
+// the output always parses.
+std::string jsonString(std::string_view text);
+
+}  // namespace lumiscan::cli

@@ -1,0 +1,49 @@
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+using lumiscan::cli::Command;
+using lumiscan::cli::CommandIo;
+
+namespace {
+
+void printUsage(std::ostream& out) {
+    out << "lumiscan-cli: find and manage the storage boxes on this LAN\n\n"
+           "Usage: lumiscan-cli COMMAND [ARGS...]\n\nCommands:\n";
+    auto commands = lumiscan::cli::registeredCommands();
+    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    for (const auto& c : commands) out << "  " << c.synopsis << "\n";
+    out << "\n'lumiscan-cli COMMAND --help' explains a command, with examples.\n"
+           "Exit codes: 0 done, 1 refused or failed, 2 bad usage or input, 3 device not found or no answer.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandIo io{std::cin, std::cout, std::cerr};
+    if (args.empty()) {
+        printUsage(std::cerr);
+        return lumiscan::cli::kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printUsage(std::cout);
+        return lumiscan::cli::kExitOk;
+    }
+    for (const auto& command : lumiscan::cli::registeredCommands()) {
+        if (command.name != args[0]) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
+            std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
+            std::cout << "Usage: lumiscan-cli " << command.synopsis << "\n\n" << command.help;
+            return lumiscan::cli::kExitOk;
+        }
+        return command.run(rest, io);
+    }
+    std::cerr << "lumiscan-cli: unknown command '" << args[0] << "'\n\n";
+    printUsage(std::cerr);
+    return lumiscan::cli::kExitUsage;
+}

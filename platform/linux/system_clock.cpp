@@ -1,0 +1,11 @@
+#include "platform/linux/system_clock.h"
+
+#include <thread>
+
+namespace lumiscan::platform {
+
+Clock::TimePoint SystemClock::now() { return std::chrono::steady_clock::now(); }
+
+void SystemClock::sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+}  // namespace lumiscan::platform

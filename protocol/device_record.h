@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/bounded_text.h"
+#include "protocol/wire_format.h"
+
+namespace lumiscan {
+
+// One discovered device, with texts as wide as the window and the
+// transactions keep them.
+struct DeviceRecord {
+    BoundedText<255> name;
+    BoundedText<15> ip;
+    BoundedText<15> netmask;
+    BoundedText<15> gateway;
+    BoundedText<7> dhcp;  // the reply's flag character; "1" is a DHCP client
+    wire::DeviceId deviceId{};
+    int interfaceIndex = 0;
+
+    [[nodiscard]] bool isDhcpClient() const { return !dhcp.empty() && dhcp.view()[0] == '1'; }
+};
+
+}  // namespace lumiscan

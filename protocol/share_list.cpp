@@ -1,0 +1,20 @@
+#include "protocol/share_list.h"
+
+#include <new>
+
+#include "protocol/wire_format.h"
+
+namespace lumiscan {
+
+void ShareList::fillFromAnswer(std::string_view answer) {
+    names_.clear();
+    for (auto& name : wire::splitShareNames(answer, kMaxNameChars)) {
+        try {
+            names_.emplace_back(name);
+        } catch (const std::bad_alloc&) {
+            // That name is left out; the others stay.
+        }
+    }
+}
+
+}  // namespace lumiscan

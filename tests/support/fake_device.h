@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tests/support/fake_network.h"
+
+namespace lumiscan::testing {
+
+// Answers requests sent on one fake interface the way a box does, a few
+// milliseconds later. Everything it is asked is kept for the test to read.
+struct FakeDevice {
+    FakeDevice(FakeNetwork& net, int interfaceIndex, std::array<std::uint8_t, 4> address);
+
+    std::array<std::uint8_t, 4> address;
+    std::array<std::uint8_t, 6> identity{0xAB, 0xCD, 0xEF, 0x01, 0x02, 0x03};
+    std::map<std::uint8_t, std::string> answers;  // query sub-code -> answer text
+    std::string adminPassword;
+    bool silent = false;
+    bool answerAddressChangeFromOldAddress = false;
+    std::array<std::uint8_t, 4> dhcpAddress{198, 18, 1, 77};
+    std::chrono::microseconds delay{3000};
+    std::vector<wire::ParsedRequest> requests;
+
+    wire::DeviceId deviceId() const;
+
+private:
+    void onRequest(const wire::Bytes& bytes);
+    FakeNetwork& net_;
+    int interface_;
+};
+
+}  // namespace lumiscan::testing

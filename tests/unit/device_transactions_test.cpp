@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "protocol/device_transactions.h"
+#include "protocol/discovery.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_console.h"
+
+using namespace lumiscan;
+using namespace lumiscan::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TransactionFixture : ::testing::Test {
+    FakeClock clock;
+    FakeNetwork net{clock};
+    FixedRandomSource random;
+    RecordingConsole console;
+    NetworkLayer layer{net, clock, random};
+    SharedState state;
+    DeviceTransactions tx{state, layer, console};
+    int itf = net.addInterface({198, 18, 1, 2});
+    FakeDevice box{net, itf, {198, 18, 1, 20}};
+
+    void SetUp() override {
+        ASSERT_TRUE(layer.startNetwork());
+        discoverDevices(layer, state.deviceList, 3, 3);
+        ASSERT_EQ(state.deviceList.count(), 1);
+        state.selectedIp = "198.18.1.20";
+        box.requests.clear();
+        clock.sleeps.clear();
+    }
+    const wire::ParsedRequest& lastRequest() { return box.requests.back(); }
+};
+
+}  // namespace
+
+TEST_F(TransactionFixture, QueriesStoreTheirAnswersAndTrace) {
+    box.answers[11] = "3";
+    box.answers[9] = "950";
+    box.answers[12] = "HDD_1";
+    box.answers[3] = "HDD_1::USB_1:HDD_1";
+    EXPECT_EQ(tx.diskStateQuery(), 1);
+    EXPECT_EQ(state.ideok, "3");
+    EXPECT_EQ(tx.codepageQuery(), 1);
+    EXPECT_EQ(state.codepage, "950");
+    EXPECT_EQ(tx.shareNameQuery(), 1);
+    EXPECT_EQ(state.sharename, "HDD_1");
+    EXPECT_EQ(tx.deviceDetailQuery(), 1);
+    ASSERT_EQ(state.shareList.count(), 2);
+    EXPECT_EQ(state.shareList.names()[1], "USB_1");
+    EXPECT_EQ(console.lines, (std::vector<std::string>{"ideok=3\n", "codepage=950\n", "sharename=HDD_1\n"}));
+    for (const auto& r : box.requests) EXPECT_EQ(r.device, box.deviceId());
+}
+
+TEST_F(TransactionFixture, AnswersLongerThanTheirTextsAreCut) {
+    box.answers[11] = std::string(50, '3');
+    box.answers[12] = std::string(50, 's');
+    EXPECT_EQ(tx.diskStateQuery(), 1);
+    EXPECT_EQ(state.ideok.size(), 7u);
+    EXPECT_EQ(tx.shareNameQuery(), 1);
+    EXPECT_EQ(state.sharename.size(), 19u);
+}
+
+TEST_F(TransactionFixture, SilenceLeavesTextsAndEmptiesOnlyTheShareList) {
+    state.ideok = "";
+    state.shareList.fillFromAnswer("OLD");
+    box.silent = true;
+    EXPECT_EQ(tx.diskStateQuery(), 0);
+    EXPECT_EQ(state.ideok, "");
+    EXPECT_EQ(tx.deviceDetailQuery(), 0);
+    EXPECT_TRUE(state.shareList.empty());
+    EXPECT_EQ(tx.loginQuery(), 0);
+}
+
+TEST_F(TransactionFixture, UnknownSelectedDeviceSendsNothing) {
+    state.selectedIp = "198.18.1.99";
+    state.shareList.fillFromAnswer("OLD");
+    auto start = clock.elapsed();
+    for (auto call : {&DeviceTransactions::loginQuery, &DeviceTransactions::deviceDetailQuery,
+                      &DeviceTransactions::setDhcpClient, &DeviceTransactions::command13})
+        EXPECT_EQ((tx.*call)(), 0);
+    EXPECT_TRUE(box.requests.empty());
+    EXPECT_TRUE(state.shareList.empty());
+    EXPECT_EQ(clock.elapsed(), start);
+}
+
+TEST_F(TransactionFixture, LoginVerdictComesFromTheReplyByte) {
+    box.adminPassword = "secret";
+    state.loginUser = "admin";
+    state.loginPassword = "";
+    EXPECT_EQ(tx.loginQuery(), 0) << "refused although a reply was accepted";
+    state.loginPassword = "secret";
+    EXPECT_EQ(tx.loginQuery(), 1);
+    EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "admin\x55\xAAsecret");
+}
+
+TEST_F(TransactionFixture, CommandsCarryThePendingNetmaskAndGatewayExceptDhcp) {
+    state.pendingNetmask = "255.255.255.0";
+    state.pendingGateway = "198.18.1.1";
+    state.codepage = "950";
+    state.command10Text = "rw";
+    state.command13Text = "stop";
+    EXPECT_EQ(tx.setCodepage(), 1);
+    EXPECT_EQ(lastRequest().netmask, "255.255.255.0");
+    EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "950");
+    EXPECT_EQ(tx.command10(), 1);
+    EXPECT_EQ(lastRequest().subCode, 10);
+    EXPECT_EQ(tx.command13(), 1);
+    EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "stop");
+    EXPECT_EQ(tx.setDhcpClient(), 1);
+    EXPECT_EQ(lastRequest().netmask, "");
+    EXPECT_EQ(lastRequest().gateway, "");
+}
+
+TEST_F(TransactionFixture, SetStaticAddressMovesRecordAndSelection) {
+    state.pendingIp = "198.18.1.30";
+    state.pendingNetmask = "255.255.0.0";
+    state.pendingGateway = "198.18.0.1";
+    EXPECT_EQ(tx.setStaticAddress(), 1);
+    EXPECT_EQ(state.selectedIp, "198.18.1.30");
+    const DeviceRecord& record = *state.deviceList.begin();
+    EXPECT_EQ(record.ip, "198.18.1.30");
+    EXPECT_EQ(record.netmask, "255.255.0.0");
+    EXPECT_EQ(record.gateway, "198.18.0.1");
+    EXPECT_EQ(record.deviceId[9], 30);
+    // The next request goes to the moved device under its new id.
+    box.answers[11] = "3";
+    EXPECT_EQ(tx.diskStateQuery(), 1);
+    EXPECT_EQ(lastRequest().device[9], 30);
+}
+
+TEST_F(TransactionFixture, SetStaticAddressAnsweredFromTheOldAddressWaitsItsCyclesOut) {
+    box.answerAddressChangeFromOldAddress = true;
+    state.pendingIp = "198.18.1.30";
+    EXPECT_EQ(tx.setStaticAddress(), 0);
+    EXPECT_EQ(state.selectedIp, "198.18.1.20");
+    EXPECT_EQ(state.deviceList.begin()->ip, "198.18.1.20");
+    EXPECT_EQ(clock.countSleeps(100ms), 100);
+}
+
+TEST_F(TransactionFixture, SetDhcpClientTakesTheReplyAddressAndKeepsMaskAndGateway) {
+    EXPECT_EQ(tx.setDhcpClient(), 1);
+    const DeviceRecord& record = *state.deviceList.begin();
+    EXPECT_EQ(state.selectedIp, "198.18.1.77");
+    EXPECT_EQ(record.ip, "198.18.1.77");
+    EXPECT_EQ(record.deviceId[8], 1);
+    EXPECT_EQ(record.deviceId[9], 77);
+    EXPECT_EQ(record.netmask, "255.255.255.0");
+    EXPECT_EQ(record.gateway, "198.18.1.1");
+}
