@@ -47,6 +47,7 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
         return;
     }
     if (request->opcode == wire::kCommand) {
+        if (silentCommands.count(request->subCode)) return;
         auto code = static_cast<wire::CommandCode>(request->subCode);
         if (code == wire::CommandCode::SetStaticAddress && !answerAddressChangeFromOldAddress) {
             std::string ip(request->payload.begin(), request->payload.end());

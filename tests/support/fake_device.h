@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@ struct FakeDevice {
     std::map<std::uint8_t, std::string> answers;  // query sub-code -> answer text
     std::string adminPassword;
     bool silent = false;
+    std::set<std::uint8_t> silentCommands;  // command sub-codes left unanswered
     bool answerAddressChangeFromOldAddress = false;
     std::array<std::uint8_t, 4> dhcpAddress{198, 18, 1, 77};
     std::chrono::microseconds delay{3000};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace lumiscan::platform {
+
+// Kinds of drive letter, numbered as the drive-letter list expects them.
+enum class DriveType : int {
+    Unknown = 0,
+    NoRootDirectory = 1,  // letter not in use
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6,
+};
+
+// Persistent network connections of the drive letters A to Z.
+class DriveConnections {
+public:
+    virtual ~DriveConnections() = default;
+    // The remote name "\\host\share" of the letter's connection, or nothing.
+    virtual std::optional<std::string> connectionOf(char letter) = 0;
+    virtual DriveType driveType(char letter) = 0;
+    // Connects `letter` to `remoteName` with the given credentials and
+    // remembers it; false when the share refuses or cannot be reached.
+    virtual bool addConnection(char letter, const std::string& remoteName, const std::string& user,
+                               const std::string& password) = 0;
+    // False when the letter has no connection or it cannot be removed.
+    virtual bool cancelConnection(char letter) = 0;
+};
+
+}  // namespace lumiscan::platform

@@ -1,0 +1,38 @@
+#include "platform/linux/admin_settings.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "core/settings_file.h"
+#include "platform/linux/config_directory.h"
+
+namespace lumiscan::platform {
+
+AdminCredentials loadAdminCredentials(std::ostream& warnings) {
+    AdminCredentials credentials;
+    auto dir = configDirectory();
+    if (!dir) return credentials;
+    const std::string path = *dir + "/lumiscan.conf";
+    std::ifstream in(path);
+    if (!in) return credentials;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto settings = parseSettings(text.str());
+    if (auto it = settings.find("admin-user"); it != settings.end() && !it->second.empty())
+        credentials.user = it->second;
+    if (auto it = settings.find("admin-password"); it != settings.end()) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+            warnings << "lumiscan: ignoring admin-password in " << path
+                     << ": other users can read that file (chmod 600 it)\n";
+        } else {
+            credentials.password = it->second;
+        }
+    }
+    return credentials;
+}
+
+}  // namespace lumiscan::platform

@@ -1,0 +1,23 @@
+#include "platform/linux/config_directory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace lumiscan::platform {
+
+std::optional<std::string> configDirectory() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/lumiscan";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        home = pw->pw_dir;
+    } else {
+        return std::nullopt;
+    }
+    return home + "/.config/lumiscan";
+}
+
+}  // namespace lumiscan::platform

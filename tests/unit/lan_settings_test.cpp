@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "core/lan_settings.h"
+#include "protocol/discovery.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_console.h"
+
+using namespace lumiscan;
+using namespace lumiscan::testing;
+
+namespace {
+
+struct RecordingUi final : LanSettingsUi {
+    struct Shown {
+        std::string text, caption;
+        MessageIcon icon;
+    };
+    std::vector<Shown> messages;
+    std::vector<std::pair<AddressKind, int>> focus;
+    int loginDialogs = 0;
+    std::optional<std::string> typedPassword;  // nothing: the user cancels
+    SharedState* state = nullptr;
+
+    void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        messages.push_back({std::string(text), std::string(caption), icon});
+    }
+    void focusAddressField(AddressKind kind, int field) override { focus.emplace_back(kind, field); }
+    void runAdminLoginDialog() override {
+        ++loginDialogs;
+        if (typedPassword) {
+            state->loginUser = "admin";
+            state->loginPassword = *typedPassword;
+        }
+    }
+};
+
+struct LanSettingsFixture : ::testing::Test {
+    FakeClock clock;
+    FakeNetwork net{clock};
+    FixedRandomSource random;
+    RecordingConsole console;
+    NetworkLayer layer{net, clock, random};
+    SharedState state;
+    DeviceTransactions tx{state, layer, console};
+    int itf = net.addInterface({198, 18, 1, 2});
+    FakeDevice box{net, itf, {198, 18, 1, 20}};
+    RecordingUi ui;
+    AdminCredentials defaults;
+
+    void SetUp() override {
+        ui.state = &state;
+        ASSERT_TRUE(layer.startNetwork());
+        discoverDevices(layer, state.deviceList, 3, 3);
+        state.selectedIp = "198.18.1.20";
+        box.requests.clear();
+    }
+    LanSettingsRequest staticRequest(Octets ip, Octets mask, Octets gw) {
+        LanSettingsRequest r;
+        r.deviceSelected = true;
+        r.dhcp = false;
+        r.ip = ip;
+        r.netmask = mask;
+        r.gateway = gw;
+        return r;
+    }
+    LanSettingsOutcome apply(const LanSettingsRequest& r) { return applyLanSettings(r, state, tx, ui, defaults); }
+};
+
+}  // namespace
+
+TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
+    struct Case {
+        const char* what;
+        LanSettingsRequest request;
+        std::string message;
+        std::string caption;
+        MessageIcon icon;
+    };
+    LanSettingsRequest none;
+    LanSettingsRequest noCombo;
+    noCombo.deviceSelected = true;
+    auto blankIp = staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 18, 1, 1});
+    blankIp.ip.reset();
+    auto blankMask = blankIp;
+    blankMask.ip = Octets{198, 18, 1, 30};
+    blankMask.netmask.reset();
+    auto blankGw = blankMask;
+    blankGw.netmask = Octets{255, 255, 255, 0};
+    blankGw.gateway.reset();
+    Case cases[] = {
+        {"nothing clicked", none, "Please select a device in the above section.", "Error", MessageIcon::Stop},
+        {"no combo selection", noCombo, "", "", MessageIcon::None},
+        {"blank ip", blankIp, "Please input IP address!", "Warning", MessageIcon::Exclamation},
+        {"blank netmask", blankMask, "Please input net mask address!", "Warning", MessageIcon::Exclamation},
+        {"blank gateway", blankGw, "Please input gateway address!", "Warning", MessageIcon::Exclamation},
+        {"broadcast ip", staticRequest({198, 18, 1, 255}, {255, 255, 255, 0}, {198, 18, 1, 1}),
+         "Invalid IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
+        {"network ip (a blank 4th field reads 0)", staticRequest({198, 18, 1, 0}, {255, 255, 255, 0}, {198, 18, 1, 1}),
+         "Invalid IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
+        {"gateway 4th", staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 18, 1, 255}),
+         "Invalid gateway IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
+        {"gateway outside subnet", staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 19, 0, 1}),
+         "Gateway address input error!", "Warning", MessageIcon::Exclamation},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        EXPECT_EQ(apply(c.request), LanSettingsOutcome::Stopped) << c.what;
+        if (c.message.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << c.what;
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+            EXPECT_EQ(ui.messages[0].text, c.message) << c.what;
+            EXPECT_EQ(ui.messages[0].caption, c.caption) << c.what;
+            EXPECT_EQ(ui.messages[0].icon, c.icon) << c.what;
+        }
+    }
+    EXPECT_TRUE(box.requests.empty());
+    EXPECT_TRUE(state.adminLogin);
+    EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{
+                            {AddressKind::Ip, 3}, {AddressKind::Ip, 3}, {AddressKind::Gateway, 3}}));
+}
+
+TEST_F(LanSettingsFixture, AnyNetmaskPassesAndZeroMaskAcceptsAnyGateway) {
+    EXPECT_EQ(apply(staticRequest({198, 18, 1, 30}, {0, 0, 0, 0}, {203, 0, 113, 1})), LanSettingsOutcome::StaticSent);
+    EXPECT_EQ(state.pendingIp, "198.18.1.30");
+    EXPECT_EQ(state.pendingNetmask, "0.0.0.0");
+    EXPECT_EQ(state.pendingGateway, "203.0.113.1");
+}
+
+TEST_F(LanSettingsFixture, DefaultLoginNeedsNoDialog) {
+    EXPECT_EQ(apply(staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 18, 1, 1})),
+              LanSettingsOutcome::StaticSent);
+    EXPECT_EQ(ui.loginDialogs, 0);
+    ASSERT_EQ(box.requests.size(), 2u);  // login, then set-static-address
+    EXPECT_EQ(box.requests[1].subCode, 1);
+    EXPECT_EQ(box.requests[1].netmask, "255.255.255.0");
+    EXPECT_EQ(state.selectedIp, "198.18.1.30");
+    EXPECT_TRUE(ui.messages.empty()) << "a static apply shows no message";
+}
+
+TEST_F(LanSettingsFixture, DialogPasswordIsTriedOnceThenRefused) {
+    box.adminPassword = "s3cret";
+    LanSettingsRequest dhcp;
+    dhcp.deviceSelected = true;
+    dhcp.dhcp = true;
+
+    ui.typedPassword = "wrong";
+    EXPECT_EQ(apply(dhcp), LanSettingsOutcome::LoginFailed);
+    EXPECT_EQ(ui.loginDialogs, 1);
+    EXPECT_EQ(ui.messages.back().text, "Wrong administrator password input!");
+
+    ui.typedPassword.reset();  // Cancel keeps the credentials and still retries
+    EXPECT_EQ(apply(dhcp), LanSettingsOutcome::LoginFailed);
+    EXPECT_EQ(box.requests.size(), 4u);
+
+    ui.typedPassword = "s3cret";
+    EXPECT_EQ(apply(dhcp), LanSettingsOutcome::DhcpEnabled);
+    EXPECT_EQ(ui.messages.back().text, "DHCP client enabled.");
+    EXPECT_EQ(ui.messages.back().caption, "Confirm");
+    EXPECT_EQ(state.selectedIp, "198.18.1.77");
+}
+
+TEST_F(LanSettingsFixture, UnconfirmedDhcpSwitchIsReported) {
+    box.silentCommands.insert(2);
+    LanSettingsRequest dhcp;
+    dhcp.deviceSelected = true;
+    dhcp.dhcp = true;
+    EXPECT_EQ(apply(dhcp), LanSettingsOutcome::DhcpFailed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Set to dhcp client fail.");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(state.selectedIp, "198.18.1.20");
+}
