@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "platform/linux/admin_settings.h"
+
 namespace lumiscan::cli {
 
 void CliLanSettingsUi::showMessage(std::string_view text, std::string_view caption, MessageIcon) {
@@ -24,7 +26,7 @@ void CliLanSettingsUi::runAdminLoginDialog() {
 
 int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
     CliLanSettingsUi ui(session);
-    AdminCredentials credentials;
+    AdminCredentials credentials = platform::loadAdminCredentials(session.io.err);
     auto outcome = applyLanSettings(request, session.state, session.transactions(), ui, credentials);
     switch (outcome) {
         case LanSettingsOutcome::Stopped: return kExitUsage;
