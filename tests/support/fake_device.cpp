@@ -35,6 +35,10 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
         if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::Login)) {
             std::string payload(request->payload.begin(), request->payload.end());
             answer = payload == std::string("admin\x55\xAA", 7) + adminPassword ? "\x01" : std::string(1, '\0');
+        } else if (auto seq = answerSequence.find(request->subCode); seq != answerSequence.end() && !seq->second.empty()) {
+            answer = seq->second.front();
+            seq->second.pop_front();
+            if (answer.empty()) return;
         } else if (auto it = answers.find(request->subCode); it != answers.end()) {
             answer = it->second;
         } else {

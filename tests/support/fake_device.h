@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <set>
 #include <optional>
@@ -17,6 +18,9 @@ struct FakeDevice {
     std::array<std::uint8_t, 4> address;
     std::array<std::uint8_t, 6> identity{0xAB, 0xCD, 0xEF, 0x01, 0x02, 0x03};
     std::map<std::uint8_t, std::string> answers;  // query sub-code -> answer text
+    // Answers given once each, in order, before `answers` applies; an empty
+    // text here means: stay silent that time.
+    std::map<std::uint8_t, std::deque<std::string>> answerSequence;
     std::string adminPassword;
     bool silent = false;
     std::set<std::uint8_t> silentCommands;  // command sub-codes left unanswered

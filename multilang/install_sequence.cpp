@@ -1,0 +1,88 @@
+#include "multilang/install_sequence.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumiscan {
+
+namespace {
+
+constexpr int kShareNameTries = 10;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool knownShareName(std::string_view name) { return equalsIgnoringCase(name, "HDD_1") || equalsIgnoringCase(name, "HDD_a"); }
+
+}  // namespace
+
+std::string payloadTargetPath(const std::string& address, const std::string& folder, const std::string& fileName) {
+    return "\\\\" + address + "\\" + folder + "\\" + fileName;
+}
+
+InstallReport targetForShareName(const std::string& shareName) {
+    InstallReport report;
+    if (shareName.empty() || equalsIgnoringCase(shareName, "HDD_a")) {
+        report.generation = 1;
+        report.targetFolder = "HDD_a\\.codepages";
+    } else if (equalsIgnoringCase(shareName, "HDD_1")) {
+        report.generation = 2;
+        report.targetFolder = shareName + "\\.systemfile\\.codepages";
+    }
+    return report;
+}
+
+InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions,
+                                 const InstallServices& services, InstallSequenceUi& ui) {
+    state.command10Text = "rw";
+    transactions.command10();
+
+    int queries = 0;
+    for (int i = 0; i < kShareNameTries; ++i) {
+        state.sharename.clear();
+        transactions.shareNameQuery();
+        ++queries;
+        if (knownShareName(state.sharename.view())) break;
+    }
+
+    InstallReport report = targetForShareName(state.sharename.str());
+    report.shareNameQueries = queries;
+
+    bool failed = report.generation == 0;
+    if (!failed) {
+        InstallPlan plan = services.planFor(state.languageIndex, report.generation);
+        report.fileCount = static_cast<int>(plan.files.size());
+        const std::string address = state.selectedAddress.str();
+        for (std::size_t i = 0; i < plan.files.size(); ++i) {
+            const auto& file = plan.files[i];
+            const std::string path = payloadTargetPath(address, report.targetFolder, file.targetName);
+            ui.fileStarting(static_cast<int>(i), report.fileCount, file, path);
+            if (!services.writePayloadFile("Codepage", file.resourceId, path)) {
+                failed = true;
+                break;
+            }
+            ++report.filesWritten;
+        }
+        if (!failed) {
+            state.codepage = plan.codepageText;
+            transactions.setCodepage();
+        }
+    }
+
+    // A box whose share name the sequence does not know has had nothing
+    // copied; it gets the same ending as a failed copy so the user hears of it.
+    state.copyFailed = failed;
+    report.copyFailed = failed;
+    ui.endLoading();
+    if (failed) {
+        state.command13Text = "stop";
+        transactions.command13();
+        ui.showMessage("Please check hard drives.", {}, MessageIcon::None);
+    }
+    return report;
+}
+
+}  // namespace lumiscan

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/shared_state.h"
+#include "core/user_message.h"
+#include "protocol/device_transactions.h"
+
+namespace lumiscan {
+
+// One file to copy: its payload resource and the name it gets on the box.
+struct InstallFile {
+    int resourceId = 0;
+    std::string targetName;
+};
+
+struct InstallPlan {
+    std::vector<InstallFile> files;
+    std::string codepageText;
+};
+
+// Where the plans and the bytes come from, and how one file is written:
+// the payload catalogue and the payload transfer in the programs, fakes in
+// tests. The writer returns whether the file exists afterwards.
+struct InstallServices {
+    std::function<InstallPlan(int languageIndex, int generation)> planFor;
+    std::function<bool(const std::string& resourceType, int resourceId, const std::string& targetPath)> writePayloadFile;
+};
+
+// What the loading dialog (or the command line) does while the sequence runs.
+class InstallSequenceUi : public UserMessages {
+public:
+    // The sequence is over: the loading dialog ends (before the failure
+    // message is shown, so the message box owns no running timer).
+    virtual void endLoading() = 0;
+    virtual void fileStarting(int index, int count, const InstallFile& file, const std::string& targetPath) {
+        (void)index, (void)count, (void)file, (void)targetPath;
+    }
+};
+
+struct InstallReport {
+    int generation = 0;          // 1 or 2; 0 when the share name was not one the sequence knows
+    std::string targetFolder;
+    int shareNameQueries = 0;
+    int filesWritten = 0;
+    int fileCount = 0;
+    bool copyFailed = false;
+};
+
+// The disk share name to generation and folder: empty or "HDD_a" (any case)
+// is generation 1 in "HDD_a\.codepages"; "HDD_1" (any case) is generation 2
+// in "<name as the box spelled it>\.systemfile\.codepages". Anything else
+// gives generation 0: the sequence does not know where such a box keeps its
+// files and copies nothing.
+InstallReport targetForShareName(const std::string& shareName);
+
+// The whole install: command 10 "rw", the share-name query (up to 10
+// times), the copies in catalogue order stopping at the first failure,
+// then set-codepage, or command 13 "stop" and "Please check hard drives.".
+// Files written before a failure stay on the box. Sets state.copyFailed.
+InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions,
+                                 const InstallServices& services, InstallSequenceUi& ui);
+
+// "\\<address>\<folder>\<file>"
+std::string payloadTargetPath(const std::string& address, const std::string& folder, const std::string& fileName);
+
+}  // namespace lumiscan

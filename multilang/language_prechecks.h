@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "core/shared_state.h"
+#include "core/user_message.h"
+#include "platform/clock.h"
+#include "protocol/device_transactions.h"
+
+namespace lumiscan {
+
+// What the language flow needs from whoever shows it.
+class LanguageFlowUi : public UserMessages {
+public:
+    // Starts a command line the way the window starts programs
+    // ("explorer http://198.18.1.20" opens the box's pages).
+    virtual void startCommand(const std::string& commandLine) = 0;
+};
+
+enum class DiskState { NoDrive = 1, NotFormatted = 2, Ready = 3, AlreadyEnabled = 4, NotSupported = 0 };
+
+struct PrecheckOutcome {
+    DiskState disk = DiskState::NotSupported;
+    int preselectedIndex = 2;   // meaningful when disk is Ready
+    int diskQueries = 0;
+    int codepageQueries = 0;
+};
+
+// Asks the box whether its disk is ready (up to 10 tries, 1000 ms apart)
+// and, when it is, which codepage it uses (likewise). For every other disk
+// state the user is told and languageOutcome becomes -1; an unformatted disk
+// also gets the box's web pages opened.
+PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& transactions, platform::Clock& clock,
+                                     LanguageFlowUi& ui);
+
+}  // namespace lumiscan
