@@ -28,7 +28,7 @@ public:
         auto zero = text.find('\0');
         if (zero != std::string_view::npos) text = text.substr(0, zero);
         length_ = std::min(text.size(), MaxChars);
-        std::memcpy(data_.data(), text.data(), length_);
+        if (length_ > 0) std::memcpy(data_.data(), text.data(), length_);
         std::fill(data_.begin() + static_cast<std::ptrdiff_t>(length_), data_.end(), '\0');
     }
     BoundedText& operator=(std::string_view text) { assign(text); return *this; }
