@@ -13,14 +13,33 @@ namespace lumiscan::cli {
 CliSession::CliSession(CommandIo& commandIo)
     : io(commandIo), network_(stack_, clock, random_), transactions_(state, network_, console_) {}
 
+std::string& CliSession::interfaceFilter() {
+    static std::string filter;
+    return filter;
+}
+
+std::vector<platform::LocalAddress> CliSession::ChosenInterfaceStack::localAddresses() {
+    auto all = inner.localAddresses();
+    const std::string& wanted = interfaceFilter();
+    if (wanted.empty()) return all;
+    std::vector<platform::LocalAddress> chosen;
+    for (const auto& a : all)
+        if (wire::addressText(a.octets) == wanted) chosen.push_back(a);
+    return chosen;
+}
+
 bool CliSession::start() {
     if (!network_.startNetwork()) {
         io.err << "lumiscan-cli: the network layer could not be started\n";
         return false;
     }
     if (network_.interfaceTable().interfaceCount() == 0) {
-        io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
-                  "connect this PC to the LAN of the boxes and try again\n";
+        if (!interfaceFilter().empty())
+            io.err << "lumiscan-cli: no network interface that is up has the address " << interfaceFilter()
+                   << "; 'ip -4 addr' lists this PC's addresses\n";
+        else
+            io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
+                      "connect this PC to the LAN of the boxes and try again\n";
         return false;
     }
     return true;

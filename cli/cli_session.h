@@ -27,6 +27,9 @@ public:
     int selectDevice(const std::string& ip);
     void discover();
 
+    // Restricts the network layer to one local address ("--interface").
+    static void restrictToInterface(std::string address) { interfaceFilter() = std::move(address); }
+
     SharedState state;
     CommandIo& io;
     platform::SystemClock clock;
@@ -34,7 +37,24 @@ public:
     DeviceTransactions& transactions() { return transactions_; }
 
 private:
-    platform::LinuxNetworkStack stack_;
+    static std::string& interfaceFilter();
+
+    // The host's addresses, or only the one the user chose.
+    class ChosenInterfaceStack final : public platform::NetworkStack {
+    public:
+        bool start() override { return inner.start(); }
+        void stop() override { inner.stop(); }
+        std::vector<platform::LocalAddress> localAddresses() override;
+        std::unique_ptr<platform::SendSocket> openSendSocket(const platform::LocalAddress& a) override {
+            return inner.openSendSocket(a);
+        }
+        std::unique_ptr<platform::ReceiveSocket> openReceiveSocket(const platform::LocalAddress& a) override {
+            return inner.openReceiveSocket(a);
+        }
+        platform::LinuxNetworkStack inner;
+    };
+
+    ChosenInterfaceStack stack_;
     platform::SystemRandomSource random_;
     platform::StderrConsole console_;
     NetworkLayer network_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_session.h"
 #include "cli/command.h"
 
 using lumiscan::cli::Command;
@@ -16,15 +17,39 @@ void printUsage(std::ostream& out) {
     auto commands = lumiscan::cli::registeredCommands();
     std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
     for (const auto& c : commands) out << "  " << c.synopsis << "\n";
-    out << "\n'lumiscan-cli COMMAND --help' explains a command, with examples.\n"
+    out << "\nGlobal option:\n  --interface ADDRESS   use only the local IPv4 address ADDRESS for discovery and requests\n"
+           "\n'lumiscan-cli COMMAND --help' explains a command, with examples.\n"
            "Exit codes: 0 done, 1 refused or failed, 2 bad usage or input, 3 device not found or no answer.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args;
     CommandIo io{std::cin, std::cout, std::cerr};
+    // "--interface ADDRESS" applies to every command that talks to boxes.
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--interface" || arg.rfind("--interface=", 0) == 0) {
+            std::string value;
+            if (arg == "--interface") {
+                if (i + 1 >= argc) {
+                    std::cerr << "lumiscan-cli: --interface needs a local IPv4 address\n";
+                    return lumiscan::cli::kExitUsage;
+                }
+                value = argv[++i];
+            } else {
+                value = arg.substr(12);
+            }
+            if (!lumiscan::cli::isAddressText(value)) {
+                std::cerr << "lumiscan-cli: --interface '" << value << "' is not an IPv4 address like 198.18.1.2\n";
+                return lumiscan::cli::kExitUsage;
+            }
+            lumiscan::cli::CliSession::restrictToInterface(value);
+            continue;
+        }
+        args.push_back(arg);
+    }
     if (args.empty()) {
         printUsage(std::cerr);
         return lumiscan::cli::kExitUsage;
