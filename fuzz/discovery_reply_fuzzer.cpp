@@ -2,6 +2,7 @@
 // filter to the device record, and back through the reply builders.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,8 +46,9 @@ void checkBounds(const wire::DiscoveryReply& reply, wire::ByteView datagram) {
                (std::array<std::uint8_t, 4>{reply.deviceId[6], reply.deviceId[7], reply.deviceId[8], reply.deviceId[9]}));
     FUZZ_CHECK(std::equal(reply.deviceId.begin(), reply.deviceId.end(), datagram.begin() + wire::offset::kDeviceId));
     FUZZ_CHECK(reply.dhcpFlag == static_cast<char>(datagram[wire::offset::kDhcpFlag]));
-    FUZZ_CHECK(reply.netmask == textAt(datagram, wire::offset::kNetmask, std::min<std::size_t>(wire::kTextFieldSize, wire::kMaxFieldChars)));
-    FUZZ_CHECK(reply.gateway == textAt(datagram, wire::offset::kGateway, std::min<std::size_t>(wire::kTextFieldSize, wire::kMaxFieldChars)));
+    const std::size_t fieldChars = std::min(wire::kTextFieldSize, wire::kMaxFieldChars);
+    FUZZ_CHECK(reply.netmask == textAt(datagram, wire::offset::kNetmask, fieldChars));
+    FUZZ_CHECK(reply.gateway == textAt(datagram, wire::offset::kGateway, fieldChars));
     const std::size_t lengthAt = reply.extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength;
     const std::size_t nameAt = reply.extended ? wire::offset::kExtendedName : wire::offset::kName;
     const std::uint64_t declared = std::uint64_t{datagram[lengthAt]} | std::uint64_t{datagram[lengthAt + 1]} << 8 |
