@@ -1,0 +1,36 @@
+#include "multilang/payload_transfer.h"
+
+#include "core/bounded_text.h"
+
+namespace lumiscan {
+
+namespace {
+constexpr int kConnectionRequests = 6;
+}  // namespace
+
+bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares,
+                      std::string_view resourceType, unsigned resourceId, std::string_view targetPath,
+                      bool& copyFailed) {
+    const PayloadResource* payload = catalogue.find(resourceType, resourceId);
+    if (payload == nullptr) {
+        // Nothing to write: the file would be written from a failed lookup.
+        copyFailed = true;
+        return false;
+    }
+
+    // The connection request names the file's own path, in a buffer of
+    // 256 characters; an existing connection makes its outcome moot, so
+    // only the existence test below decides.
+    const BoundedText<255> remoteName(targetPath);
+    for (int request = 0; request < kConnectionRequests; ++request) {
+        if (shares.connect(remoteName.view(), "", "")) break;
+    }
+
+    (void)shares.writeWholeFile(targetPath, payload->bytes);
+
+    const bool written = shares.exists(targetPath);
+    copyFailed = !written;
+    return written;
+}
+
+}  // namespace lumiscan
