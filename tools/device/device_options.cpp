@@ -16,7 +16,7 @@ struct OptionError {
     std::string message;
 };
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     std::string_view valueName;  // empty for a flag
     std::string_view help;
@@ -81,8 +81,8 @@ std::string kindNames() {
     return names;
 }
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionEntry>& optionTable() {
+    static const std::vector<OptionEntry> table = {
         {"name", "TEXT", "the box's name in discovery replies",
          [](DeviceOptions& o, std::string_view v) { o.name = v; }},
         {"identity", "HEX", "six identity bytes of the DeviceId (default 02:00 and the address octets)",
@@ -182,12 +182,12 @@ void printUsage(std::ostream& out) {
     out << "usage: lumiscan-device [OPTION...]\n"
            "A simulated storage box on UDP port 13579. Run it inside a lab network\n"
            "namespace (tools/lab/lumiscan-lab), never on a real LAN.\n\n";
-    for (const auto& spec : optionTable()) {
-        std::string left = "  --" + std::string(spec.name);
-        if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+    for (const auto& entry : optionTable()) {
+        std::string left = "  --" + std::string(entry.name);
+        if (!entry.valueName.empty()) left += " " + std::string(entry.valueName);
         if (left.size() < 34) left.resize(34, ' ');
         else left += "  ";
-        out << left << spec.help << '\n';
+        out << left << entry.help << '\n';
     }
     out << "  --help                          this text\n\n"
            "request kinds: "
@@ -215,22 +215,22 @@ OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ost
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionEntry* entry = nullptr;
         for (const auto& candidate : optionTable()) {
-            if (candidate.name == name) spec = &candidate;
+            if (candidate.name == name) entry = &candidate;
         }
-        if (!spec) {
+        if (!entry) {
             err << "lumiscan-device: unknown option --" << name << "; see lumiscan-device --help\n";
             return {std::nullopt, 2};
         }
         std::string_view value;
-        if (!spec->valueName.empty()) {
+        if (!entry->valueName.empty()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                err << "lumiscan-device: --" << name << " needs a value (" << spec->valueName << ")\n";
+                err << "lumiscan-device: --" << name << " needs a value (" << entry->valueName << ")\n";
                 return {std::nullopt, 2};
             }
         } else if (inlineValue) {
@@ -238,7 +238,7 @@ OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ost
             return {std::nullopt, 2};
         }
         try {
-            spec->apply(options, value);
+            entry->apply(options, value);
         } catch (const OptionError& e) {
             err << "lumiscan-device: " << e.message << '\n';
             return {std::nullopt, 2};

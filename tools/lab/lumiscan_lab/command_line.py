@@ -22,14 +22,14 @@ from .namespace import LabCommandError, Namespace
 from .user_command import user_command
 
 
-def _print_lab(lab: Lab) -> None:
-    print(f"lab {lab.prefix.rstrip('-')} is up; state in {lab.state_path}")
+def _print_lab(lab: Lab, out=sys.stdout) -> None:
+    print(f"lab {lab.prefix.rstrip('-')} is up; state in {lab.state_path}", file=out)
     for node, namespace in lab.namespaces.items():
         addresses = ", ".join(lab.addresses(node)) or "no address"
         line = f"  {node:<12} namespace {namespace.name:<24} {addresses}"
         if node in lab.devices:
             line += f"  log {lab.log_path(node)}"
-        print(line)
+        print(line, file=out)
 
 
 def _choose_state(identifier: str | None) -> str:
@@ -51,14 +51,16 @@ def _choose_state(identifier: str | None) -> str:
 
 def _command_up(args) -> int:
     lab = Lab(args.config, device_binary=args.device_binary)
-    with lab:
-        _print_lab(lab)
-        print("press Ctrl-C or run 'lumiscan-lab down' to take it down", flush=True)
-        try:
+    try:
+        with lab:
+            _print_lab(lab)
+            print("press Ctrl-C or run 'lumiscan-lab down' to take it down", flush=True)
             signal.pause()
-        except KeyboardInterrupt:
-            pass
-    print("lab taken down")
+    except KeyboardInterrupt:
+        pass
+    finally:
+        # Also after SIGTERM from "lumiscan-lab down", which arrives as SystemExit.
+        print("lab taken down", flush=True)
     return 0
 
 
@@ -66,6 +68,9 @@ def _command_run(args) -> int:
     if not args.command:
         raise LabConfigError("run needs a command after --, such as: lumiscan-lab run lab.json -- lumiscan-cli discover")
     with Lab(args.config, device_binary=args.device_binary) as lab:
+        if args.verbose:
+            _print_lab(lab, sys.stderr)
+            print(f"running in the pc namespace: {' '.join(args.command)}", file=sys.stderr, flush=True)
         done = lab.namespace("pc").run(user_command(args.command, args.user, args.display, lab.workdir),
                                        check=False)
         return done.returncode
@@ -112,6 +117,7 @@ def main(argv: list[str] | None = None) -> int:
     run.add_argument("--device-binary")
     run.add_argument("--user", help="run the command as this user")
     run.add_argument("--display", action="store_true", help="pass the X display through")
+    run.add_argument("--verbose", action="store_true", help="show the lab's nodes before the command runs")
     run.add_argument("command", nargs=argparse.REMAINDER)
     run.set_defaults(handler=_command_run)
 
@@ -140,3 +146,7 @@ def main(argv: list[str] | None = None) -> int:
     except (LabConfigError, LabCommandError) as error:
         print(f"lumiscan-lab: {error}", file=sys.stderr)
         return 2
+    except KeyboardInterrupt:
+        # The labs' context managers have run by now.
+        print("lumiscan-lab: interrupted; everything it made has been removed", file=sys.stderr)
+        return 130

@@ -25,7 +25,7 @@ import tempfile
 import time
 
 from . import cleanup_registry
-from .lab_config import LabConfig, LabConfigError, NodeSpec
+from .lab_config import LabConfig, LabConfigError, NodeLayout
 from .lab_state import STATE_DIR, kill_process, process_start_time, write_state
 from .namespace import LabCommandError, Namespace
 from .user_command import user_command
@@ -151,12 +151,12 @@ class Lab:
             self.switch.ip("link", "set", bridge, "multicast", "on", "up")
 
     def _bridge_of(self, lan: str) -> str:
-        for index, spec in enumerate(self.config.lans):
-            if spec.name == lan:
+        for index, layout in enumerate(self.config.lans):
+            if layout.name == lan:
                 return f"br{index}"
         raise LabConfigError(f"unknown LAN {lan}")
 
-    def _build_node(self, node: NodeSpec, number: int) -> None:
+    def _build_node(self, node: NodeLayout, number: int) -> None:
         namespace = self.namespaces[node.name]
         namespace.create()
         names = []
@@ -204,9 +204,9 @@ class Lab:
     def reset_addresses(self, node: str) -> None:
         """Puts the configured addresses back on a node's interfaces, after a
         box has moved its own (lumiscan-device --move-interface-address)."""
-        spec = self.config.node(node)
+        layout = self.config.node(node)
         namespace = self.namespace(node)
-        for name, interface in zip(self.interfaces[node], spec.interfaces):
+        for name, interface in zip(self.interfaces[node], layout.interfaces):
             namespace.ip("-4", "addr", "flush", "dev", name)
             for address in interface.addresses:
                 namespace.ip("addr", "add", str(address), "dev", name)
@@ -264,10 +264,10 @@ class Lab:
                      ) -> LabProcess:
         """Starts (or restarts) the simulator of a box, with its configured
         arguments or the ones given, and waits until it serves the port."""
-        spec = self.config.node(device)
+        layout = self.config.node(device)
         if device in self.devices:
             self.stop_device(device)
-        arguments = list(spec.simulator or []) if arguments is None else list(arguments)
+        arguments = list(layout.simulator or []) if arguments is None else list(arguments)
         log = self.log_path(device)
         pathlib.Path(log).write_text("", encoding="utf-8")
         argv = [self.device_binary, "--log", log, "--exit-with-parent",

@@ -41,30 +41,30 @@ class LabConfigError(ValueError):
 
 
 @dataclasses.dataclass
-class LanSpec:
+class LanLayout:
     name: str
     subnet: ipaddress.IPv4Network
 
 
 @dataclasses.dataclass
-class InterfaceSpec:
+class InterfaceLayout:
     lan: str
     addresses: list[ipaddress.IPv4Interface]
 
 
 @dataclasses.dataclass
-class NodeSpec:
+class NodeLayout:
     name: str
-    interfaces: list[InterfaceSpec]
+    interfaces: list[InterfaceLayout]
     simulator: list[str] | None = None  # lumiscan-device arguments; None: no simulator
     user: str | None = None
 
 
 @dataclasses.dataclass
 class LabConfig:
-    lans: list[LanSpec]
-    pc: NodeSpec
-    devices: list[NodeSpec]
+    lans: list[LanLayout]
+    pc: NodeLayout
+    devices: list[NodeLayout]
 
     @classmethod
     def from_file(cls, path: str) -> "LabConfig":
@@ -87,7 +87,7 @@ class LabConfig:
             raise LabConfigError(f"LAN names must be unique, got {names}")
         known = {lan.name: lan for lan in lans}
         pc_data = data.get("pc", {})
-        pc = NodeSpec("pc", [_interface(item, known, "pc") for item in pc_data.get("interfaces", [])],
+        pc = NodeLayout("pc", [_interface(item, known, "pc") for item in pc_data.get("interfaces", [])],
                       user=pc_data.get("user"))
         devices = []
         for item in data.get("devices", []):
@@ -98,13 +98,13 @@ class LabConfig:
             interfaces = [_interface(entry, known, name) for entry in item.get("interfaces", [])]
             if not interfaces:
                 raise LabConfigError(f"device {name} needs at least one interface on a LAN")
-            devices.append(NodeSpec(name, interfaces, simulator=simulator_arguments(item.get("simulator", {}))))
+            devices.append(NodeLayout(name, interfaces, simulator=simulator_arguments(item.get("simulator", {}))))
         device_names = [device.name for device in devices]
         if len(set(device_names)) != len(device_names):
             raise LabConfigError(f"device names must be unique, got {device_names}")
         return cls(lans, pc, devices)
 
-    def node(self, name: str) -> NodeSpec:
+    def node(self, name: str) -> NodeLayout:
         if name == "pc":
             return self.pc
         for device in self.devices:
@@ -148,7 +148,7 @@ def lab_address(text: str, where: str) -> ipaddress.IPv4Interface:
     return address
 
 
-def _lan(item: dict) -> LanSpec:
+def _lan(item: dict) -> LanLayout:
     name = item.get("name", "")
     if not _NODE_NAME.match(name):
         raise LabConfigError(f"LAN name {name!r} must be 1 to 20 lower-case letters, digits or '-'")
@@ -159,14 +159,14 @@ def _lan(item: dict) -> LanSpec:
             from error
     if not subnet.subnet_of(LAB_RANGE):
         raise LabConfigError(f"LAN {name}: {subnet} lies outside 198.18.0.0/15; the lab uses only that range")
-    return LanSpec(name, subnet)
+    return LanLayout(name, subnet)
 
 
-def _interface(item: dict, lans: dict[str, LanSpec], node: str) -> InterfaceSpec:
+def _interface(item: dict, lans: dict[str, LanLayout], node: str) -> InterfaceLayout:
     lan = item.get("lan")
     if lan not in lans:
         raise LabConfigError(f"{node}: interface on unknown LAN {lan!r}; LANs: {', '.join(lans) or 'none'}")
     texts = item.get("addresses", [])
     if "address" in item:
         texts = [item["address"], *texts]
-    return InterfaceSpec(lan, [lab_address(text, f"{node} on {lan}") for text in texts])
+    return InterfaceLayout(lan, [lab_address(text, f"{node} on {lan}") for text in texts])

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Discovery and transaction times of lumiscan-cli on the lab LAN.
+
+Figures only, nothing is asserted:
+  * the wall time of "lumiscan-cli discover" with 1, 8 and 32 simulated boxes
+    on one LAN (one interface entry), beside the two nominal times of one
+    entry: about 0.72 s when a datagram waits in every one of the 32 cycles
+    (100 ms of sends and pauses + 31 pauses of 20 ms) and about 1.04 s when
+    none comes (+ 32 waits of 10 ms);
+  * the time of one login query (no pre-send cycles, answered at once),
+    taken from the box's own log as the gap between the refused default
+    login and the second login that follows it, beside the bare UDP round
+    trip of the same query from a small client in the PC's namespace;
+  * for scale, the spacing of the status queries, each of which first
+    spends 11 pre-send cycles of up to 10 ms.
+
+Needs root (network namespaces). Run: sudo bench/discovery_bench.py
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import pathlib
+import statistics
+import struct
+import sys
+import time
+
+REPO = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO / "tools" / "lab"))
+
+from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-position
+
+PC = "198.18.1.1"
+FLOOR_BUSY = 0.72   # s per entry, a datagram waiting in every cycle
+FLOOR_IDLE = 1.04   # s per entry, nothing arriving
+BOX_IDENTITY = "02:00:c6:12:01:64"
+BOX_IP = "198.18.1.100"
+
+
+def one_lan(boxes: int, options: dict | None = None) -> dict:
+    return {
+        "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
+        "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
+        "devices": [{"name": f"box{n}", "interfaces": [{"lan": "lan1", "addresses": [f"198.18.1.{100 + n}/24"]}],
+                     "simulator": {"name": f"BOX-{n}", **(options or {})}} for n in range(boxes)],
+    }
+
+
+def cli_binary(build: str) -> str:
+    return os.environ.get("LUMISCAN_CLI") or str(REPO / build / "bin" / "lumiscan-cli")
+
+
+def discovery_times(cli: str, runs: int) -> list[tuple[int, float, int]]:
+    rows = []
+    for boxes in (1, 8, 32):
+        with Lab(one_lan(boxes)) as lab:
+            walls = []
+            for _ in range(runs):
+                start = time.perf_counter()
+                done = lab.run("pc", [cli, "discover", "--json"], timeout=60)
+                walls.append(time.perf_counter() - start)
+                if done.returncode != 0:
+                    raise SystemExit(f"discover failed: {done.stderr}")
+            found = len(json.loads(done.stdout))
+        rows.append((boxes, statistics.median(walls), found))
+    return rows
+
+
+# A client that sends the login query the CLI would send and times each
+# reply; it runs inside the PC's namespace.
+ROUND_TRIP_CLIENT = r"""
+import json, os, select, socket, struct, sys, time
+pc, box_id, count = sys.argv[1], bytes.fromhex(sys.argv[2]), int(sys.argv[3])
+client = os.urandom(6) + bytes(4)
+payload = b"admin\x55\xaa"
+request = bytes([3]) + client + box_id + bytes([4, 0, 0]) + struct.pack("<I", len(payload)) + payload
+group = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+group.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+group.setsockopt(socket.IPPROTO_IP, 49, 0)  # IP_MULTICAST_ALL off
+group.bind(("224.0.0.1", 13579))
+group.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, socket.inet_aton("224.0.0.1") + socket.inet_aton(pc))
+send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+send.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_LOOP, 0)
+send.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(pc))
+samples = []
+for _ in range(count):
+    start = time.perf_counter()
+    send.sendto(request, ("224.0.0.1", 13579))
+    while True:
+        ready, _, _ = select.select([group], [], [], 1.0)
+        if not ready:
+            break
+        data = group.recv(4096)
+        if data[0] == 4 and data[1:7] == client[:6]:
+            samples.append(time.perf_counter() - start)
+            break
+    time.sleep(0.002)
+print(json.dumps(samples))
+"""
+
+
+def transaction_times(cli: str, runs: int) -> dict:
+    box = {"name": "BOX", "identity": BOX_IDENTITY, "address": BOX_IP, "admin-password": "s3cret"}
+    config = {
+        "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
+        "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
+        "devices": [{"name": "box", "interfaces": [{"lan": "lan1", "addresses": [BOX_IP + "/24"]}],
+                     "simulator": box}],
+    }
+    with Lab(config) as lab:
+        login_gaps = []
+        for _ in range(runs):
+            lab.clear_log("box")
+            # The default login is refused, the (wrong) password from stdin is
+            # tried next: the gap between the two is one login transaction.
+            lab.run("pc", [cli, "set-dhcp", BOX_IP], input_text="wrong\n", timeout=60)
+            logins = [r["time"] for r in lab.requests("box", kind="login")]
+            login_gaps.append(logins[1] - logins[0])
+        lab.clear_log("box")
+        lab.run("pc", [cli, "status", BOX_IP], timeout=60)
+        queries = [r["time"] for r in lab.requests("box") if r["kind"] != "discovery"]
+        spacing = statistics.mean(b - a for a, b in zip(queries, queries[1:]))
+        box_id = bytes.fromhex(BOX_IDENTITY.replace(":", "")) + bytes(int(p) for p in BOX_IP.split("."))
+        done = lab.run("pc", [sys.executable, "-c", ROUND_TRIP_CLIENT, PC, box_id.hex(), "200"], timeout=60)
+        round_trips = json.loads(done.stdout)
+    return {"login": statistics.median(login_gaps), "round_trip": statistics.median(round_trips),
+            "round_trips": len(round_trips), "status_spacing": spacing}
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build", help="build folder with bin/lumiscan-cli (default build)")
+    parser.add_argument("--runs", type=int, default=5, help="runs per figure (default 5)")
+    args = parser.parse_args()
+    if os.geteuid() != 0:
+        print("discovery_bench: the lab LAN needs root for network namespaces; run it with sudo", file=sys.stderr)
+        return 2
+    cli = cli_binary(args.build)
+    os.environ.setdefault("LUMISCAN_DEVICE", str(REPO / args.build / "bin" / "lumiscan-device"))
+
+    print(f"discovery on one LAN, one interface entry; median of {args.runs} runs of lumiscan-cli discover")
+    print(f"{'boxes':>5} {'found':>5} {'wall s':>7} {'/ 0.72 s':>9} {'/ 1.04 s':>9}")
+    for boxes, wall, found in discovery_times(cli, args.runs):
+        print(f"{boxes:>5} {found:>5} {wall:>7.3f} {wall / FLOOR_BUSY:>9.2f} {wall / FLOOR_IDLE:>9.2f}")
+
+    figures = transaction_times(cli, args.runs)
+    login = figures["login"] * 1000
+    round_trip = figures["round_trip"] * 1000
+    print()
+    print(f"one login query (median of {args.runs}):          {login:8.3f} ms")
+    print(f"bare UDP round trip (median of {figures['round_trips']}):       {round_trip:8.3f} ms")
+    print(f"ratio:                                    {login / round_trip:8.1f}")
+    print(f"status query spacing (11 pre-send cycles): {figures['status_spacing'] * 1000:8.1f} ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
