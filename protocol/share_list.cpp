@@ -8,6 +8,8 @@ namespace lumiscan {
 
 void ShareList::fillFromAnswer(std::string_view answer) {
     names_.clear();
+    // Names are texts: past a zero byte they could not be told apart.
+    answer = answer.substr(0, answer.find('\0'));
     for (auto& name : wire::splitShareNames(answer, kMaxNameChars)) {
         try {
             names_.emplace_back(name);
