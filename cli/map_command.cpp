@@ -1,0 +1,152 @@
+#include <strings.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <ostream>
+
+#include "cli/arguments.h"
+#include "cli/cli_session.h"
+#include "cli/command.h"
+#include "platform/linux/linux_connection_tester.h"
+#include "platform/linux/linux_drive_connections.h"
+#include "platform/linux/linux_system_facts.h"
+#include "shares/drive_mapping.h"
+
+namespace lumiscan::cli {
+
+namespace {
+
+// Connect as a terminal user meets it: messages as lines, the login asked
+// for on the terminal, the password never taken from the command line.
+class CliDriveMappingUi final : public DriveMappingUi {
+public:
+    CliDriveMappingUi(CliSession& session, std::optional<std::string> user, std::string remoteName)
+        : session_(session), user_(std::move(user)), remoteName_(std::move(remoteName)) {}
+
+    void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
+        if (caption == "Confirm") session_.io.out << text << "\n";
+        else session_.io.err << caption << ": " << text << "\n";
+    }
+
+    void refreshAfterDeviceGone() override {
+        const std::string ip = session_.state.selectedAddress.str();
+        session_.io.err << "Looking for the boxes on this LAN again...\n";
+        session_.discover();
+        if (session_.state.deviceList.containsDevice(ip))
+            session_.io.err << "The box at " << ip << " answers the discovery but not on its web port 80; "
+                            << "check that its web server runs, then try again.\n";
+        else
+            session_.io.err << "The box at " << ip << " is gone from the LAN; "
+                            << "'lumiscan-cli discover' lists the boxes that answer.\n";
+    }
+
+    void runShareLoginDialog() override {
+        std::string user;
+        if (user_) {
+            user = *user_;
+        } else if (&session_.io.in == &std::cin && ::isatty(STDIN_FILENO)) {
+            session_.io.err << remoteName_ << " asks for a login.\nUser name: " << std::flush;
+            if (!std::getline(session_.io.in, user)) return;
+        } else {
+            // Like Cancel in the window: the credentials stay empty.
+            session_.io.err << remoteName_ << " did not let a guest in; give --user NAME to log in.\n";
+            return;
+        }
+        auto password = readPassword(session_.io, "Password for " + user + " on " + remoteName_ + ": ");
+        if (!password) return;
+        session_.state.loginUser = user;
+        session_.state.loginPassword = *password;
+    }
+
+    // The terminal shows no drive or share lists; the result line says it all.
+    void refreshMappedDrives() override {}
+    void fillDriveLetterList() override {}
+    void fillShareList(const DeviceRow&, HostComparison) override {}
+
+private:
+    CliSession& session_;
+    std::optional<std::string> user_;
+    std::string remoteName_;
+};
+
+int usage(CommandIo& io, const std::string& why) {
+    io.err << "lumiscan-cli map: " << why << "\nUsage: lumiscan-cli map IP SHARE LETTER [--user NAME]\n";
+    return kExitUsage;
+}
+
+int runMap(const std::vector<std::string>& args, CommandIo& io) {
+    Arguments parsed(args, {}, {"--user"});
+    if (!parsed.ok()) return usage(io, parsed.error());
+    if (parsed.positional().size() != 3) return usage(io, "needs the device's IP address, a share name and a drive letter");
+    const std::string& ip = parsed.positional()[0];
+    std::string share = parsed.positional()[1];
+    auto letter = driveLetterOfItem(parsed.positional()[2] + (parsed.positional()[2].size() == 1 ? ":" : ""));
+    if (!letter || parsed.positional()[2].size() > 2) return usage(io, "the drive letter is one of D to Z, such as Z or Z:");
+    // A, B and C are never offered for a share.
+    if (*letter <= 'C') return usage(io, "the drive letters A, B and C are not used for shares; take one of D to Z");
+    auto user = parsed.value("--user");
+    if (user && user->size() > 16) return usage(io, "the user name has at most 16 characters");
+
+    CliSession session(io);
+    if (int rc = session.selectDevice(ip); rc != kExitOk) return rc;
+    // The share list of the box, as a click on its row fetches it.
+    if (session.transactions().deviceDetailQuery() == 0) {
+        io.err << "lumiscan-cli: the device at " << ip << " did not answer the share query; try again in a moment\n";
+        return kExitNotFound;
+    }
+    const ShareList::Name* listed = nullptr;
+    for (const auto& name : session.state.shareList)
+        if (name == share || (!listed && ::strcasecmp(name.c_str(), share.c_str()) == 0)) listed = &name;
+    if (!listed) {
+        io.err << "lumiscan-cli: the box at " << ip << " has no share called '" << share
+               << "'; 'lumiscan-cli shares " << ip << "' lists its shares\n";
+        return kExitUsage;
+    }
+    share = listed->str();
+    const DeviceRecord* record = session.state.findSelectedDevice();
+    DeviceRow device{record->name.str(), record->ip.str()};
+
+    auto drives = platform::LinuxDriveConnections::forCurrentUser();
+    platform::LinuxSystemFacts facts;
+    platform::LinuxConnectionTester tester;
+    ReachabilityCheck reachability(session.state, tester, session.clock);
+    DriveMapping mapping(session.state, *drives, facts, reachability);
+    CliDriveMappingUi ui(session, user, "\\\\" + device.name + "\\" + share);
+
+    ConnectRequest request{device, share, std::string(1, *letter) + ":"};
+    switch (mapping.connect(request, ui)) {
+        case ConnectOutcome::Mapped: {
+            io.out << *letter << ": " << drives->connectionOf(*letter).value_or("") << "\n";
+            if (auto place = drives->mountPlaceOf(*letter)) io.out << "Mounted at " << *place << "\n";
+            return kExitOk;
+        }
+        case ConnectOutcome::DeviceGone: return kExitNotFound;
+        case ConnectOutcome::Failed:
+            io.err << "Check the user name and password, and that the box's name '" << device.name
+                   << "' can be looked up on this LAN (its NetBIOS name or DNS).\n";
+            return kExitFailed;
+        case ConnectOutcome::NothingSelected:
+        case ConnectOutcome::NoDriveLetter: return kExitUsage;
+    }
+    return kExitFailed;
+}
+
+const RegisterCommand registration{Command{
+    "map", "map IP SHARE LETTER [--user NAME]",
+    "Connects the share SHARE of the box at IP to the drive letter LETTER (D to Z),\n"
+    "as the window's Connect does: the box must answer on its web port, the letter's\n"
+    "present connection is cancelled, the share is tried as a guest first and, when\n"
+    "the box refuses a guest, with a user name and password (up to six attempts each).\n"
+    "The share is reached by the box's own name (\\\\NAME\\SHARE), which must resolve on\n"
+    "this LAN. The letter is remembered in the drive store; in a desktop session the\n"
+    "share is also mounted so the file manager shows it.\n\n"
+    "The password is read without echo from the terminal, or as one line of standard\n"
+    "input; it is never taken from the command line and never stored.\n\n"
+    "Options:\n  --user NAME   the user name to log in with when a guest is refused\n\n"
+    "Examples:\n  lumiscan-cli map 198.18.1.20 HDD_1 Z\n"
+    "  lumiscan-cli map 198.18.1.20 PRIVATE Y: --user lumi\n"
+    "  printf '%s\\n' \"$PASSWORD\" | lumiscan-cli map 198.18.1.20 PRIVATE Y --user lumi\n",
+    runMap}};
+
+}  // namespace
+}  // namespace lumiscan::cli

@@ -1,0 +1,76 @@
+#include <ostream>
+
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "platform/linux/linux_connection_tester.h"
+#include "platform/linux/linux_drive_connections.h"
+#include "platform/linux/linux_system_facts.h"
+#include "platform/linux/system_clock.h"
+#include "shares/drive_mapping.h"
+
+namespace lumiscan::cli {
+
+namespace {
+
+// Disconnect asks nothing and probes no box; only its messages show.
+class CliDisconnectUi final : public DriveMappingUi {
+public:
+    explicit CliDisconnectUi(CommandIo& io) : io_(io) {}
+    void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
+        if (caption == "Confirm") io_.out << text << "\n";
+        else io_.err << caption << ": " << text << "\n";
+    }
+    void refreshAfterDeviceGone() override {}
+    void runShareLoginDialog() override {}
+    void refreshMappedDrives() override {}
+    void fillDriveLetterList() override {}
+    void fillShareList(const DeviceRow&, HostComparison) override {}
+
+private:
+    CommandIo& io_;
+};
+
+int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
+    Arguments parsed(args, {}, {});
+    std::optional<char> letter;
+    if (parsed.ok() && parsed.positional().size() == 1 && parsed.positional()[0].size() <= 2) {
+        const std::string& word = parsed.positional()[0];
+        letter = driveLetterOfItem(word.size() == 1 ? word + ":" : word);
+    }
+    if (!letter) {
+        io.err << "lumiscan-cli unmap: " << (parsed.ok() ? "needs one drive letter, such as Z or Z:" : parsed.error())
+               << "\nUsage: lumiscan-cli unmap LETTER\n";
+        return kExitUsage;
+    }
+    auto drives = platform::LinuxDriveConnections::forCurrentUser();
+    SharedState state;
+    platform::LinuxSystemFacts facts;
+    platform::LinuxConnectionTester tester;
+    platform::SystemClock clock;
+    ReachabilityCheck reachability(state, tester, clock);
+    DriveMapping mapping(state, *drives, facts, reachability);
+    CliDisconnectUi ui(io);
+    DisconnectRequest request;
+    request.driveItem = std::string(1, *letter) + ":";
+    switch (mapping.disconnect(request, ui)) {
+        case DisconnectOutcome::Unmapped: return kExitOk;
+        case DisconnectOutcome::Failed:
+            io.err << "'lumiscan-cli drives' lists the connected letters.\n";
+            return kExitFailed;
+        case DisconnectOutcome::NoDriveLetter: return kExitUsage;
+    }
+    return kExitFailed;
+}
+
+const RegisterCommand registration{Command{
+    "unmap", "unmap LETTER",
+    "Cancels the connection of the drive letter LETTER, as the window's Disconnect\n"
+    "does with a letter chosen in the drive-letter list: the letter leaves the drive\n"
+    "store and, in a desktop session, its share is unmounted (unless another letter\n"
+    "still uses it). Nothing is forced: a share with files open stays connected.\n"
+    "Fails when the letter has no connection.\n\n"
+    "Examples:\n  lumiscan-cli unmap Z\n  lumiscan-cli unmap Y:\n",
+    runUnmap}};
+
+}  // namespace
+}  // namespace lumiscan::cli

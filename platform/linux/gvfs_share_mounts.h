@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/linux/share_mounts.h"
+
+namespace lumiscan::platform {
+
+// Mounts through GIO, which hands smb:// to the session's GVfs daemon: the
+// share then shows in the file manager and in "gio mount -l". Needs the
+// desktop session bus.
+class GvfsShareMounts final : public ShareMounts {
+public:
+    // True when DBUS_SESSION_BUS_ADDRESS names a session bus.
+    static bool sessionBusPresent();
+
+    explicit GvfsShareMounts(std::chrono::seconds timeout = std::chrono::seconds(30)) : timeout_(timeout) {}
+
+    bool mount(const RemoteNameParts& share, const std::string& user, const std::string& password) override;
+    bool isMounted(const RemoteNameParts& share) override;
+    bool unmount(const RemoteNameParts& share) override;
+    std::optional<std::string> mountPlace(const RemoteNameParts& share) override;
+
+private:
+    std::chrono::seconds timeout_;
+};
+
+}  // namespace lumiscan::platform

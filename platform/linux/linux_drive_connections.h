@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/drive_connections.h"
+#include "platform/linux/drive_store.h"
+#include "platform/linux/share_access_check.h"
+#include "platform/linux/share_mounts.h"
+
+namespace lumiscan::platform {
+
+// Drive letters on Linux, which has none of its own: a letter is a record
+// in the user's DriveStore ("Z: \\host\share"), made only after the share
+// let the user in, and, in a desktop session, a GVfs mount of the share
+// so the file manager shows it. No password is kept anywhere.
+class LinuxDriveConnections final : public DriveConnections {
+public:
+    // `mounts` may be null: records only, no desktop mounts.
+    LinuxDriveConnections(DriveStore store, std::unique_ptr<ShareAccessCheck> check,
+                          std::unique_ptr<ShareMounts> mounts);
+    // The user's own store, libsmbclient for the check, and GVfs mounts
+    // when a session bus is there.
+    static std::unique_ptr<LinuxDriveConnections> forCurrentUser();
+
+    std::optional<std::string> connectionOf(char letter) override;
+    // Letters with a record are network drives; all others are free.
+    DriveType driveType(char letter) override;
+    bool addConnection(char letter, const std::string& remoteName, const std::string& user,
+                       const std::string& password) override;
+    bool cancelConnection(char letter) override;
+
+    // Where the letter's share is mounted in the desktop session, if it is.
+    std::optional<std::string> mountPlaceOf(char letter);
+    [[nodiscard]] const DriveStore& store() const { return store_; }
+
+private:
+    DriveStore store_;
+    std::unique_ptr<ShareAccessCheck> check_;
+    std::unique_ptr<ShareMounts> mounts_;
+};
+
+}  // namespace lumiscan::platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shares/remote_name.h"
+
+namespace lumiscan::platform {
+
+// Mounts of shares in the user's desktop session, where the file manager
+// shows them.
+class ShareMounts {
+public:
+    virtual ~ShareMounts() = default;
+    // True when the share is mounted afterwards (it may have been already).
+    virtual bool mount(const RemoteNameParts& share, const std::string& user, const std::string& password) = 0;
+    virtual bool isMounted(const RemoteNameParts& share) = 0;
+    // Without forcing: false when the share stays mounted (files in use).
+    virtual bool unmount(const RemoteNameParts& share) = 0;
+    // Where the mount is reached: a local folder when the session offers
+    // one, else the mount's URL. Nothing when not mounted.
+    virtual std::optional<std::string> mountPlace(const RemoteNameParts& share) = 0;
+};
+
+}  // namespace lumiscan::platform

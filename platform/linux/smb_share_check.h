@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/linux/share_access_check.h"
+
+namespace lumiscan::platform {
+
+// The check made with libsmbclient: a fresh context per attempt, so every
+// attempt is its own connection and nothing is cached between attempts.
+class SmbShareCheck final : public ShareAccessCheck {
+public:
+    // The user name sent for guest access. With empty credentials the
+    // library would quietly log in anonymously instead, which a server set
+    // to map unknown users to its guest account ("map to guest = Bad
+    // User") does not treat as a guest.
+    static constexpr const char* kGuestUser = "guest";
+
+    explicit SmbShareCheck(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) : timeout_(timeout) {}
+    bool canOpenShare(const RemoteNameParts& share, const std::string& user, const std::string& password) override;
+
+private:
+    std::chrono::milliseconds timeout_;
+};
+
+}  // namespace lumiscan::platform

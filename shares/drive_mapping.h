@@ -1,0 +1,94 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/shared_state.h"
+#include "platform/drive_connections.h"
+#include "platform/system_facts.h"
+#include "shares/reachability_check.h"
+
+namespace lumiscan {
+
+// The two texts of a device row that the share actions use.
+struct DeviceRow {
+    std::string name;  // column 0, "Name"
+    std::string ip;    // column 1, "IP"
+};
+
+// How fillShareList matches a mapped letter's host against the device's
+// name and address.
+enum class HostComparison { Exact, IgnoringCase };
+
+// What Connect and Disconnect need of the window (or the command line)
+// beyond messages and the reachability refresh.
+class DriveMappingUi : public ReachabilityUi {
+public:
+    // The login dialog in share mode: on OK it stores the typed user name
+    // and password into state.loginUser/loginPassword, on Cancel nothing.
+    virtual void runShareLoginDialog() = 0;
+    // refreshMappedDrives: re-read the 26 letters into the MappedDriveTable.
+    virtual void refreshMappedDrives() = 0;
+    // fillDriveLetterList: rebuild the drive-letter list from that table.
+    virtual void fillDriveLetterList() = 0;
+    // fillShareList: rebuild the share list and its "Location" column for
+    // the given device row.
+    virtual void fillShareList(const DeviceRow& device, HostComparison comparison) = 0;
+};
+
+// What the "Drive Mapping" group holds when Connect is pressed. Nothing
+// stands for "no row selected" / "no item selected".
+struct ConnectRequest {
+    std::optional<DeviceRow> device;      // selected row of the device list
+    std::optional<std::string> share;     // "Volume Name" of the selected share row
+    std::optional<std::string> driveItem; // text of the selected drive-letter item ("Z:" or "Z: \\host\share")
+};
+
+// What Disconnect looks at.
+struct DisconnectRequest {
+    std::optional<DeviceRow> device;         // selected device row, for the share list afterwards
+    std::optional<std::string> shareLocation; // "Location" of the selected share row (may be empty)
+    std::optional<std::string> driveItem;     // selected drive-letter item
+};
+
+enum class ConnectOutcome {
+    NothingSelected,  // "Please select a device in the above section."
+    DeviceGone,       // the reachability check gave up; the user was told
+    NoDriveLetter,    // no drive-letter item selected; nothing said
+    Failed,           // "Failed to map drive."
+    Mapped,           // "Successfully mapped drive."
+};
+
+enum class DisconnectOutcome {
+    NoDriveLetter,  // neither a share row nor a drive-letter item; nothing said
+    Failed,         // "Unable to disconnect this drive. ..."
+    Unmapped,       // "Successfully unmapped drive."
+};
+
+// Connect and Disconnect of the "Drive Mapping" group.
+class DriveMapping {
+public:
+    // A series is this many attempts made back to back, ending at the first
+    // success.
+    static constexpr int kAttemptsPerSeries = 6;
+
+    DriveMapping(SharedState& state, platform::DriveConnections& drives, platform::SystemFacts& facts,
+                 ReachabilityCheck& reachability);
+
+    ConnectOutcome connect(const ConnectRequest& request, DriveMappingUi& ui);
+    DisconnectOutcome disconnect(const DisconnectRequest& request, DriveMappingUi& ui);
+
+private:
+    bool attemptSeries(char letter, const std::string& remoteName);
+
+    SharedState& state_;
+    platform::DriveConnections& drives_;
+    platform::SystemFacts& facts_;
+    ReachabilityCheck& reachability_;
+};
+
+// The drive letter an item of the drive-letter list stands for: its first
+// character when the item begins with a letter and a colon.
+std::optional<char> driveLetterOfItem(const std::string& item);
+
+}  // namespace lumiscan

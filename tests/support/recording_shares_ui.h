@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/shared_state.h"
+#include "shares/drive_mapping.h"
+
+namespace lumiscan::testing {
+
+// The window as Connect, Disconnect and Configuration see it, writing
+// every message and seam call into one timeline (shared with a fake drive
+// table, so their order can be checked together).
+class RecordingSharesUi final : public DriveMappingUi {
+public:
+    RecordingSharesUi(SharedState& state, std::vector<std::string>& timeline) : state_(state), timeline_(timeline) {}
+
+    void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        timeline_.push_back("message " + std::string(caption) + "/" + iconName(icon) + ": " + std::string(text));
+    }
+    void refreshAfterDeviceGone() override { timeline_.push_back("refreshAfterDeviceGone"); }
+    void runShareLoginDialog() override {
+        timeline_.push_back("login");
+        if (!loginAnswer) return;  // Cancel
+        state_.loginUser = loginAnswer->first;
+        state_.loginPassword = loginAnswer->second;
+    }
+    void refreshMappedDrives() override { timeline_.push_back("refreshMappedDrives"); }
+    void fillDriveLetterList() override { timeline_.push_back("fillDriveLetterList"); }
+    void fillShareList(const DeviceRow& device, HostComparison comparison) override {
+        timeline_.push_back("fillShareList " + device.name + " " + device.ip +
+                            (comparison == HostComparison::Exact ? " exact" : " ignoring case"));
+    }
+
+    static std::string iconName(MessageIcon icon) {
+        switch (icon) {
+            case MessageIcon::Stop: return "stop";
+            case MessageIcon::Exclamation: return "exclamation";
+            case MessageIcon::Information: return "information";
+            case MessageIcon::None: break;
+        }
+        return "none";
+    }
+
+    // What OK in the login dialog stores; nothing: the user cancels.
+    std::optional<std::pair<std::string, std::string>> loginAnswer;
+
+private:
+    SharedState& state_;
+    std::vector<std::string>& timeline_;
+};
+
+}  // namespace lumiscan::testing
