@@ -93,7 +93,7 @@ SmbShareFiles::SmbShareFiles(int timeoutMilliseconds) {
     smbc_setOptionUserData(context_, this);
     smbc_setFunctionAuthDataWithContext(context_, &SmbShareFiles::authenticate);
     // The devices know no Kerberos, and a refused login must stay refused
-    // rather than turn into an anonymous one.
+    // rather than turn silently into an anonymous one.
     smbc_setOptionUseKerberos(context_, false);
     smbc_setOptionFallbackAfterKerberos(context_, true);
     smbc_setOptionNoAutoAnonymousLogin(context_, true);
@@ -110,7 +110,7 @@ SmbShareFiles::~SmbShareFiles() {
 void SmbShareFiles::authenticate(SMBCCTX* context, const char* server, const char* /*share*/, char* /*workgroup*/,
                                  int /*workgroupSize*/, char* user, int userSize, char* password, int passwordSize) {
     auto* self = static_cast<SmbShareFiles*>(smbc_getOptionUserData(context));
-    Login login{std::string(kGuestUser), ""};
+    Login login{std::string(kGuestUser), std::string(kGuestPassword)};
     if (auto it = self->logins_.find(server ? server : ""); it != self->logins_.end()) login = it->second;
     copyInto(user, userSize, login.user);
     copyInto(password, passwordSize, login.password);
@@ -120,7 +120,8 @@ bool SmbShareFiles::connect(std::string_view uncPath, std::string_view user, std
     auto parts = splitUnc(uncPath);
     auto shareUrl = shareUrlFromUnc(uncPath);
     if (context_ == nullptr || !parts || !shareUrl) return false;
-    Login login{user.empty() ? std::string(kGuestUser) : std::string(user), std::string(password)};
+    Login login{std::string(user), std::string(password)};
+    if (user.empty() && password.empty()) login = {std::string(kGuestUser), std::string(kGuestPassword)};
     // libsmbclient names the server to the login callback as the URL has it.
     logins_[parts->server] = login;
     SMBCFILE* dir = smbc_getFunctionOpendir(context_)(context_, shareUrl->c_str());

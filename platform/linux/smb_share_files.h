@@ -16,12 +16,14 @@ namespace lumiscan::platform {
 // keeps one client context, whose server connections later calls reuse.
 class SmbShareFiles final : public ShareFiles {
 public:
-    // The user name presented when the caller gives none. Windows would log
-    // on with the user's own account; libsmbclient would fall back to an
-    // anonymous login, which Samba refuses for writes into folders of a
-    // share. A name the device does not know makes a Samba with
-    // "map to guest = Bad User" (the devices') take the caller as guest.
+    // The login presented when the caller gives none. Windows would log on
+    // with the user's own account; libsmbclient, given no password, gives
+    // up on the login and goes on anonymously, which Samba refuses for
+    // writes into folders of a share. A name the device does not know, with
+    // any password, makes a Samba with "map to guest = Bad User" (the
+    // devices') take the caller as guest.
     static constexpr std::string_view kGuestUser = "lumiscan-guest";
+    static constexpr std::string_view kGuestPassword = "guest";
 
     explicit SmbShareFiles(int timeoutMilliseconds = 5000);
     ~SmbShareFiles() override;

@@ -1,0 +1,177 @@
+"""Debian's smbd as a device's disk share in the lab.
+
+One smbd per call, inside a network namespace the caller made (never the
+machine's own), with everything it keeps under a temporary folder of the
+caller's: configuration, locks, state, caches, pid file, private passdb and
+logs. No systemd, nothing under /var, no NetBIOS.
+
+    shares = [{"name": "HDD_1", "path": root, "writable": True},
+              {"name": "RO", "path": other, "writable": False},
+              {"name": "private", "path": third, "guest": False,
+               "users": [{"name": "admin", "password": "secret"}]}]
+    process = start_smbd("ls123-d-box1", workdir, shares)
+    ...
+    stop_smbd(process)
+
+A share is guest-accessible unless "guest" is False, like the devices'
+shares; unknown user names are taken as guest ("map to guest = Bad User").
+A user given for a share is added to the private passdb with smbpasswd; as
+smbpasswd needs a Unix account, a user name that has none is mapped onto
+the account named by "unix" (default "nobody").
+
+`smbd_argv` and `wait_for_smbd` serve callers that start processes their
+own way (the lab tool's Lab.start, which also stops them on teardown).
+"""
+
+from __future__ import annotations
+
+import os
+import pwd
+import subprocess
+import time
+
+SMBD = "/usr/sbin/smbd"
+SMBPASSWD = "/usr/bin/smbpasswd"
+PORT = 445
+
+
+def disk_share_folder(root: str, share_name: str, with_folder: bool = True) -> str:
+    """Makes `root` look like a device's disk share and returns the folder
+    the language files go to: ".systemfile/.codepages" on a share named
+    HDD_1 (second generation), ".codepages" on HDD_a (first). Without the
+    folder, copies into it fail as on a device whose disk lacks it."""
+    relative = ".codepages" if share_name.lower() == "hdd_a" else os.path.join(".systemfile", ".codepages")
+    folder = os.path.join(root, relative)
+    os.makedirs(root, exist_ok=True)
+    os.chmod(root, 0o777)
+    if with_folder:
+        os.makedirs(folder, exist_ok=True)
+        for path in (os.path.dirname(folder), folder):
+            os.chmod(path, 0o777)
+    return folder
+
+
+def _unix_account(name: str) -> bool:
+    try:
+        pwd.getpwnam(name)
+        return True
+    except KeyError:
+        return False
+
+
+def write_config(workdir: str, shares: list[dict]) -> str:
+    """Writes smb.conf and the directories smbd needs under `workdir`; returns the configuration's path."""
+    dirs = {key: os.path.join(workdir, key) for key in ("lock", "state", "cache", "pid", "private", "ncalrpc", "logs")}
+    for path in dirs.values():
+        os.makedirs(path, exist_ok=True)
+    username_map = os.path.join(workdir, "usernames.map")
+    mapped = []
+    for share in shares:
+        for user in share.get("users", []):
+            if not _unix_account(user["name"]):
+                mapped.append(f"{user.get('unix', 'nobody')} = {user['name']}")
+    with open(username_map, "w", encoding="utf-8") as handle:
+        handle.write("\n".join(mapped) + "\n")
+
+    lines = [
+        "[global]",
+        "  server role = standalone server",
+        "  disable netbios = yes",
+        f"  smb ports = {PORT}",
+        "  map to guest = Bad User",
+        "  guest account = nobody",
+        f"  username map = {username_map}",
+        f"  passdb backend = tdbsam:{os.path.join(dirs['private'], 'passdb.tdb')}",
+        f"  lock directory = {dirs['lock']}",
+        f"  state directory = {dirs['state']}",
+        f"  cache directory = {dirs['cache']}",
+        f"  pid directory = {dirs['pid']}",
+        f"  private dir = {dirs['private']}",
+        f"  binddns dir = {dirs['private']}",
+        f"  ncalrpc dir = {dirs['ncalrpc']}",
+        f"  log file = {os.path.join(dirs['logs'], 'log.%m')}",
+        "  log level = 1",
+        "  load printers = no",
+        "  printing = bsd",
+        "  printcap name = /dev/null",
+        "  disable spoolss = yes",
+    ]
+    for share in shares:
+        guest = share.get("guest", True)
+        lines += [
+            f"[{share['name']}]",
+            f"  path = {share['path']}",
+            f"  read only = {'no' if share.get('writable', True) else 'yes'}",
+            f"  guest ok = {'yes' if guest else 'no'}",
+        ]
+        users = [u["name"] for u in share.get("users", [])]
+        if users:
+            lines.append(f"  valid users = {' '.join(users)}")
+    path = os.path.join(workdir, "smb.conf")
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write("\n".join(lines) + "\n")
+
+    for share in shares:
+        for user in share.get("users", []):
+            account = user["name"] if _unix_account(user["name"]) else user.get("unix", "nobody")
+            password = user["password"]
+            subprocess.run([SMBPASSWD, "-c", path, "-s", "-a", account], input=f"{password}\n{password}\n",
+                           capture_output=True, text=True, check=True, timeout=20)
+    return path
+
+
+def smbd_argv(config_path: str) -> list[str]:
+    return [SMBD, "--foreground", "--no-process-group", "--debug-stdout", "-s", config_path]
+
+
+def _listening(netns: str) -> bool:
+    done = subprocess.run(["ip", "netns", "exec", netns, "ss", "-Hltn", f"sport = :{PORT}"],
+                          capture_output=True, text=True, check=False, timeout=10)
+    return bool(done.stdout.strip())
+
+
+def wait_for_smbd(netns: str, process: subprocess.Popen | None = None, timeout: float = 10.0) -> None:
+    """Returns once smbd accepts connections in `netns`; raises when it
+    does not within `timeout` seconds or ends before."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process is not None and process.poll() is not None:
+            raise RuntimeError(f"smbd ended with exit code {process.returncode} before it listened")
+        if _listening(netns):
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f"smbd did not listen on port {PORT} within {timeout} s")
+
+
+def start_smbd(netns: str, workdir: str, shares: list[dict], timeout: float = 10.0) -> subprocess.Popen:
+    """Starts smbd in `netns` serving `shares`, configured under `workdir`,
+    and waits until it listens. Its output goes to workdir/smbd.out."""
+    config = write_config(workdir, shares)
+    with open(os.path.join(workdir, "smbd.out"), "wb") as out:
+        # "ip netns exec" becomes smbd, so the pid is smbd's; a session of
+        # its own lets stop_smbd end the helpers it forks too.
+        process = subprocess.Popen(["ip", "netns", "exec", netns, *smbd_argv(config)],  # pylint: disable=consider-using-with
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                   start_new_session=True)
+    try:
+        wait_for_smbd(netns, process, timeout)
+    except BaseException:
+        stop_smbd(process)
+        raise
+    return process
+
+
+def stop_smbd(process: subprocess.Popen, grace: float = 5.0) -> None:
+    """Stops an smbd of start_smbd and the connection helpers it forked."""
+    if process.poll() is not None:
+        return
+    for signum, wait in ((15, grace), (9, grace)):
+        try:
+            os.killpg(process.pid, signum)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=wait)
+            return
+        except subprocess.TimeoutExpired:
+            continue
