@@ -96,6 +96,12 @@ TEST(PayloadModules, ElfHeaderModinfoAndSourceOfEveryModule) {
             EXPECT_FALSE(elf->modinfoValue("alias").has_value());
             EXPECT_EQ(elf->section(".gnu.linkonce.this_module"), nullptr);
             allowedUndefined.insert("__this_module");  // insmod provides it
+            // insmod finds the records by these symbols.
+            for (std::string_view record : {"__module_kernel_version", "__module_license"}) {
+                EXPECT_TRUE(std::any_of(elf->symbols.begin(), elf->symbols.end(),
+                                        [&](const ElfModule::Symbol& s) { return s.name == record; }))
+                    << record;
+            }
         } else {
             EXPECT_EQ(elf->machine, ElfModule::kMachineArm);
             EXPECT_FALSE(elf->bigEndian);

@@ -19,10 +19,10 @@ struct module;
 extern struct module __this_module;
 #define THIS_MODULE (&__this_module)
 
-#define __lumiscan_modinfo_cat2(a, b) a##b
-#define __lumiscan_modinfo_cat(a, b) __lumiscan_modinfo_cat2(a, b)
-#define __lumiscan_modinfo(tag, info)                                        \
-	static const char __lumiscan_modinfo_cat(__module_##tag, __LINE__)[] \
+/* insmod finds these records by their symbols' names (__module_license,
+   __module_kernel_version), so each tag is given once, as in 2.4. */
+#define __lumiscan_modinfo(tag, info)               \
+	static const char __module_##tag[]          \
 		__attribute__((section(".modinfo"), used)) = #tag "=" info
 
 /* Every 2.4 module carries the release it was built against; insmod
