@@ -27,6 +27,7 @@ from __future__ import annotations
 
 import os
 import pwd
+import signal
 import subprocess
 import time
 
@@ -59,6 +60,10 @@ def _unix_account(name: str) -> bool:
         return False
 
 
+def _account_of(user: dict) -> str:
+    return user["name"] if _unix_account(user["name"]) else user.get("unix", "nobody")
+
+
 def write_config(workdir: str, shares: list[dict]) -> str:
     """Writes smb.conf and the directories smbd needs under `workdir`; returns the configuration's path."""
     dirs = {key: os.path.join(workdir, key) for key in ("lock", "state", "cache", "pid", "private", "ncalrpc", "logs")}
@@ -69,7 +74,7 @@ def write_config(workdir: str, shares: list[dict]) -> str:
     for share in shares:
         for user in share.get("users", []):
             if not _unix_account(user["name"]):
-                mapped.append(f"{user.get('unix', 'nobody')} = {user['name']}")
+                mapped.append(f"{_account_of(user)} = {user['name']}")
     with open(username_map, "w", encoding="utf-8") as handle:
         handle.write("\n".join(mapped) + "\n")
 
@@ -104,16 +109,17 @@ def write_config(workdir: str, shares: list[dict]) -> str:
             f"  read only = {'no' if share.get('writable', True) else 'yes'}",
             f"  guest ok = {'yes' if guest else 'no'}",
         ]
-        users = [u["name"] for u in share.get("users", [])]
-        if users:
-            lines.append(f"  valid users = {' '.join(users)}")
+        # Samba checks the account a login was mapped onto.
+        accounts = [_account_of(u) for u in share.get("users", [])]
+        if accounts:
+            lines.append(f"  valid users = {' '.join(accounts)}")
     path = os.path.join(workdir, "smb.conf")
     with open(path, "w", encoding="utf-8") as handle:
         handle.write("\n".join(lines) + "\n")
 
     for share in shares:
         for user in share.get("users", []):
-            account = user["name"] if _unix_account(user["name"]) else user.get("unix", "nobody")
+            account = _account_of(user)
             password = user["password"]
             subprocess.run([SMBPASSWD, "-c", path, "-s", "-a", account], input=f"{password}\n{password}\n",
                            capture_output=True, text=True, check=True, timeout=20)
@@ -161,17 +167,28 @@ def start_smbd(netns: str, workdir: str, shares: list[dict], timeout: float = 10
     return process
 
 
+def _group_alive(group: int) -> bool:
+    try:
+        os.killpg(group, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
 def stop_smbd(process: subprocess.Popen, grace: float = 5.0) -> None:
-    """Stops an smbd of start_smbd and the connection helpers it forked."""
-    if process.poll() is not None:
-        return
-    for signum, wait in ((15, grace), (9, grace)):
+    """Stops an smbd of start_smbd and the connection helpers it forked
+    (its process group, which start_smbd made for it)."""
+    group = process.pid
+    for signum in (signal.SIGTERM, signal.SIGKILL):
+        if process.poll() is not None and not _group_alive(group):
+            return
         try:
-            os.killpg(process.pid, signum)
+            os.killpg(group, signum)
         except ProcessLookupError:
-            return
-        try:
-            process.wait(timeout=wait)
-            return
-        except subprocess.TimeoutExpired:
-            continue
+            pass
+        deadline = time.monotonic() + grace
+        while time.monotonic() < deadline:
+            process.poll()
+            if process.returncode is not None and not _group_alive(group):
+                return
+            time.sleep(0.02)
