@@ -28,9 +28,9 @@ public:
     }
     [[nodiscard]] std::optional<std::uint32_t> u32(std::size_t offset) const {
         if (!has(offset, 4)) return std::nullopt;
-        std::uint32_t hi = *u16(offset);
-        std::uint32_t lo = *u16(offset + 2);
-        return bigEndian_ ? (hi << 16) | lo : (lo << 16) | hi;
+        std::uint32_t first = *u16(offset);
+        std::uint32_t second = *u16(offset + 2);
+        return bigEndian_ ? (first << 16) | second : (second << 16) | first;
     }
     [[nodiscard]] std::span<const std::uint8_t> slice(std::size_t offset, std::size_t length) const {
         if (!has(offset, length)) return {};
