@@ -26,9 +26,12 @@ bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& s
         if (shares.connect(remoteName.view(), "", "")) break;
     }
 
-    (void)shares.writeWholeFile(targetPath, payload->bytes);
+    // A file that exists but did not take all its bytes (a full share, a
+    // connection lost mid-write) would be loaded by the box as a broken
+    // module: that is a failed copy, not a success.
+    const bool complete = shares.writeWholeFile(targetPath, payload->bytes);
 
-    const bool written = shares.exists(targetPath);
+    const bool written = shares.exists(targetPath) && complete;
     copyFailed = !written;
     return written;
 }

@@ -10,8 +10,8 @@ namespace lumiscan {
 // Puts one payload file onto a device: asks for a connection to the target
 // (up to six requests, as the devices' shares sometimes refuse the first),
 // writes the payload's bytes to `targetPath` in one create-or-truncate
-// write, and reports whether the file exists afterwards; that alone is the
-// result. `copyFailed` (the process-wide CopyFailed) becomes its opposite.
+// write, and reports whether the write took every byte and the file exists
+// afterwards. `copyFailed` (the process-wide CopyFailed) becomes its opposite.
 //
 // `resourceType` is the type name the install passes ("Codepage");
 // `targetPath` is the file's UNC path on the device's disk share.

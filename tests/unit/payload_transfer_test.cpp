@@ -71,12 +71,13 @@ TEST(PayloadTransfer, UpToSixConnectionRequestsAndTheCopyGoesOnAfterAll) {
     }
 }
 
-TEST(PayloadTransfer, OnlyTheExistenceTestDecides) {
+TEST(PayloadTransfer, AFileMustExistAndHaveTakenAllItsBytes) {
+    // A short write on a full share leaves a file behind; it is still a failure.
     FakeShareFiles failedWrite;
     failedWrite.writeSucceeds = false;
-    bool copyFailed = true;
-    EXPECT_TRUE(WritePayloadFile(kCatalogue, failedWrite, "Codepage", 151, kPath, copyFailed));
-    EXPECT_FALSE(copyFailed);
+    bool copyFailed = false;
+    EXPECT_FALSE(WritePayloadFile(kCatalogue, failedWrite, "Codepage", 151, kPath, copyFailed));
+    EXPECT_TRUE(copyFailed);
 
     FakeShareFiles missing;
     missing.fileAppears = false;
