@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "resources/program_resources.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/dialog_environment.h"
+#include "ui/framework/paced_clock.h"
+#include "ui/framework/qt/qt_dialog_window.h"
+#include "ui/framework/qt/qt_window_system.h"
+#include "ui/framework/scripted_modal_seam.h"
+
+namespace lumiscan::ui::testing {
+
+// Template 900, made for these tests: one control of every kind.
+inline constexpr int kProbeTemplate = 900;
+inline constexpr int kActButton = 10;
+inline constexpr int kProbeList = 20;
+inline constexpr int kProbeCombo = 30;
+inline constexpr int kProbeAddress = 40;
+inline constexpr int kProbeEdit = 50;
+inline constexpr int kProbeProgress = 60;
+inline constexpr int kProbeLabel = 70;
+
+// The program's own resources plus the probe template.
+class GuiTestResources final : public ResourceBundle {
+public:
+    GuiTestResources();
+    const DialogTemplate* findDialogTemplate(int id) const override;
+    std::optional<std::string_view> findString(int id) const override;
+    std::span<const unsigned char> findIconPng(int id) const override;
+
+private:
+    resources::ProgramResources program_;
+    DialogTemplate probe_;
+};
+
+// Window system, resources, a paced clock and a scripted seam, wired up the
+// way the program wires its own, with the program's colours.
+struct GuiTestEnvironment {
+    explicit GuiTestEnvironment(int speedup = 1);
+
+    // Queues a seam answer that, should a check in it fail, still ends the
+    // dialog, so a failing test reports instead of waiting on its window.
+    void answer(int templateId, ScriptedModalSeam::DialogAnswer act);
+
+    qt::QtWindowSystem windows;
+    GuiTestResources resources;
+    PacedClock clock;
+    ScriptedModalSeam seam;
+    DialogEnvironment environment;
+};
+
+qt::QtDialogWindow& qtWindow(Dialog& dialog);
+QWidget& windowWidget(Dialog& dialog);
+QWidget& controlWidget(Dialog& dialog, int controlId);
+// Shows, activates and waits until the window really is the active one, as
+// key events need (without a window manager nobody else activates it).
+void activate(Dialog& dialog);
+// A table row's description as a test name.
+std::string testNameOf(std::string_view description);
+
+}  // namespace lumiscan::ui::testing

@@ -1,0 +1,146 @@
+// The IP address control as the user types into it, and its API.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "tests/gui/probe_dialog.h"
+#include "ui/framework/qt/ip_address_widget.h"
+
+namespace lumiscan::ui::testing {
+namespace {
+
+// Each character is one key press, sent to whichever widget has the focus
+// at that moment (the fields hand the focus on while typing). '\b' is
+// Backspace, '<' and '>' are the arrow keys.
+void typeInto(const std::string& keys) {
+    for (char key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        switch (key) {
+        case '\b':
+            QTest::keyClick(target, Qt::Key_Backspace);
+            break;
+        case '<':
+            QTest::keyClick(target, Qt::Key_Left);
+            break;
+        case '>':
+            QTest::keyClick(target, Qt::Key_Right);
+            break;
+        default:
+            QTest::keyClick(target, key);
+            break;
+        }
+    }
+}
+
+struct TypingCase {
+    const char* what;
+    std::string keys;
+    std::array<const char*, 4> fields;
+    int focusedField;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out) { *out << '"' << c.what << '"'; }
+
+class IpAddressTyping : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(IpAddressTyping, GivesTheseFields) {
+    const TypingCase& c = GetParam();
+    GuiTestEnvironment env;
+    ProbeDialog dialog(env.environment);
+    env.answer(kProbeTemplate, [&](Dialog& open) {
+        activate(open);
+        auto& widget = dynamic_cast<qt::IpAddressWidget&>(controlWidget(open, kProbeAddress));
+        open.ipAddress(kProbeAddress).focusField(0);
+        typeInto(c.keys);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(widget.field(i)->text().toStdString(), c.fields[static_cast<std::size_t>(i)]) << "field " << i;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), widget.field(c.focusedField));
+        open.endDialog(kIdCancel);
+    });
+    dialog.doModal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeySequences, IpAddressTyping,
+    ::testing::Values(
+        TypingCase{"dots between fields", "192.168.0.1", {"192", "168", "0", "1"}, 3},
+        TypingCase{"third digit moves on", "19216801", {"192", "168", "01", ""}, 2},
+        TypingCase{"above 255 holds 255 and moves on", "300", {"255", "", "", ""}, 1},
+        TypingCase{"256 is refused too", "256", {"255", "", "", ""}, 1},
+        TypingCase{"a fourth digit does not fit", "1234", {"123", "4", "", ""}, 1},
+        TypingCase{"letters and signs are refused", "1a-2", {"12", "", "", ""}, 0},
+        TypingCase{"no field after the last", "1.2.3.4.5", {"1", "2", "3", "45"}, 3},
+        TypingCase{"backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0},
+        TypingCase{"left at the start goes back", "1.2<<3", {"13", "2", "", ""}, 0},
+        TypingCase{"right at the end goes on", "1>2", {"1", "2", "", ""}, 1},
+        TypingCase{"a dot in an empty field stays there", "..7", {"7", "", "", ""}, 0},
+        TypingCase{"arrows step over a field and leave it blank", "1>>3", {"1", "", "3", ""}, 2},
+        TypingCase{"a dot into a filled field selects it for retyping", "1.2<<.5", {"1", "5", "", ""}, 1}),
+    [](const ::testing::TestParamInfo<TypingCase>& param) { return testNameOf(param.param.what); });
+
+TEST(IpAddressControl, ReadsBlankFieldsAsZeroAndIsBlankOnlyWhenAllAre) {
+    GuiTestEnvironment env;
+    ProbeDialog dialog(env.environment);
+    env.answer(kProbeTemplate, [&](Dialog& open) {
+        IpAddressControl& address = open.ipAddress(kProbeAddress);
+        EXPECT_TRUE(address.isBlank());
+
+        address.setOctets({192, 168, 0, 255});
+        EXPECT_FALSE(address.isBlank());
+        EXPECT_EQ(address.address(), 0xC0A800FFu);
+        EXPECT_EQ(address.text(), "192.168.0.255");
+
+        // Only the fourth field blank: not blank, and that octet reads 0.
+        address.setText("192.168.0.");
+        EXPECT_FALSE(address.isBlank());
+        EXPECT_FALSE(address.fields()[3].has_value());
+        EXPECT_EQ(address.octets(), (IpAddressControl::Octets{192, 168, 0, 0}));
+
+        address.setAddress(0x0A000001u);
+        EXPECT_EQ(address.octets(), (IpAddressControl::Octets{10, 0, 0, 1}));
+
+        address.clear();
+        EXPECT_TRUE(address.isBlank());
+        EXPECT_EQ(address.text(), "...");
+        open.endDialog(kIdCancel);
+    });
+    dialog.doModal();
+}
+
+TEST(IpAddressControl, FocusFieldPutsTheCaretThereWithItsTextSelected) {
+    GuiTestEnvironment env;
+    ProbeDialog dialog(env.environment);
+    env.answer(kProbeTemplate, [&](Dialog& open) {
+        activate(open);
+        IpAddressControl& address = open.ipAddress(kProbeAddress);
+        address.setOctets({192, 168, 0, 255});
+        address.focusField(3);
+        EXPECT_TRUE(address.hasFocus());
+        typeInto("7");
+        EXPECT_EQ(address.octets(), (IpAddressControl::Octets{192, 168, 0, 7}));
+        open.endDialog(kIdCancel);
+    });
+    dialog.doModal();
+}
+
+TEST(IpAddressControl, DisablingGreysAllFourFields) {
+    GuiTestEnvironment env;
+    ProbeDialog dialog(env.environment);
+    env.answer(kProbeTemplate, [&](Dialog& open) {
+        auto& widget = dynamic_cast<qt::IpAddressWidget&>(controlWidget(open, kProbeAddress));
+        open.ipAddress(kProbeAddress).enable(false);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(widget.field(i)->isEnabled());
+        }
+        open.ipAddress(kProbeAddress).enable(true);
+        EXPECT_TRUE(widget.field(2)->isEnabled());
+        open.endDialog(kIdCancel);
+    });
+    dialog.doModal();
+}
+
+}  // namespace
+}  // namespace lumiscan::ui::testing

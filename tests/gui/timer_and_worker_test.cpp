@@ -1,0 +1,153 @@
+// Window timers by id, the paced clock, worker threads and the progress bar
+// they drive from another thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QThread>
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "tests/gui/probe_dialog.h"
+#include "ui/framework/qt/qt_ui_thread_invoker.h"
+
+namespace lumiscan::ui::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(WindowTimers, FireByIdUntilKilledAndAPacedNinetySecondsEndsTheDialog) {
+    constexpr int kSpeedup = 1000;
+    GuiTestEnvironment env(kSpeedup);
+    ProbeDialog dialog(env.environment);
+    int sevens = 0;
+    platform::Clock::TimePoint started;
+    dialog.onInit = [&](ProbeDialog& self) {
+        started = env.clock.now();
+        self.setTimer(1, milliseconds(90000));
+        self.setTimer(7, milliseconds(10000));
+        return true;
+    };
+    dialog.onTimer = [&](ProbeDialog& self, int id) {
+        if (id == 7 && ++sevens == 3) {
+            self.killTimer(7);
+        }
+        if (id == 1) {
+            self.killTimer(1);
+            self.endDialog(kIdCancel);
+        }
+    };
+    EXPECT_EQ(dialog.doModal(), kIdCancel);
+    EXPECT_EQ(dialog.hooks, (std::vector<std::string>{"init", "timer 7", "timer 7", "timer 7", "timer 1"}));
+    // The paced clock saw the whole wait go by (timers never fire early).
+    EXPECT_GE(env.clock.now() - started, std::chrono::seconds(89));
+}
+
+TEST(WindowTimers, SettingAnIdAgainRestartsItAndTimersGoWithTheWindow) {
+    GuiTestEnvironment env(100);
+    ProbeDialog dialog(env.environment);
+    dialog.onInit = [](ProbeDialog& self) {
+        self.setTimer(3, milliseconds(100000));
+        self.setTimer(3, milliseconds(1000));  // replaces the long one
+        return true;
+    };
+    dialog.onTimer = [](ProbeDialog& self, int) { self.endDialog(kIdOk); };
+    EXPECT_EQ(dialog.doModal(), kIdOk);
+    // A timer left running when the dialog ends dies with its window.
+    const std::size_t fired = dialog.hooks.size();
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(dialog.hooks.size(), fired);
+}
+
+TEST(PacedClock, RunsItsTimeAndSleepsFaster) {
+    PacedClock clock(1000);
+    const auto before = clock.now();
+    clock.sleepFor(milliseconds(900));
+    EXPECT_GE(clock.now() - before, milliseconds(900));
+    EXPECT_EQ(PacedClock(0).speedup(), 1);
+}
+
+// The restart wait's worker, with the framework's handle to the bar.
+TEST(WorkerProgressBar, StepsTheBarFromAnotherThread) {
+    GuiTestEnvironment env(1000);
+    ProbeDialog dialog(env.environment);
+    std::atomic<bool> done{false};
+    std::vector<int> seen;
+    dialog.onInit = [&](ProbeDialog& self) {
+        auto bar = self.progressBarForWorker(kProbeProgress);
+        self.startWorkerThread([&, bar, &clock = env.clock] {
+            bar->setRange(1, 100);
+            bar->setStep(1);
+            seen.push_back(bar->position());
+            for (int step = 0; step < 99; ++step) {
+                bar->stepIt();
+                clock.sleepFor(milliseconds(900));
+            }
+            seen.push_back(bar->position());
+            bar->stepIt();  // past the top: starts over
+            seen.push_back(bar->position());
+            done = true;
+        });
+        self.setTimer(1, milliseconds(100));
+        return true;
+    };
+    dialog.onTimer = [&](ProbeDialog& self, int) {
+        if (done) {
+            self.endDialog(kIdOk);
+        }
+    };
+    EXPECT_EQ(dialog.doModal(), kIdOk);
+    ASSERT_TRUE(env.environment.workers().waitUntilIdle(milliseconds(5000)));
+    EXPECT_EQ(seen, (std::vector<int>{1, 100, 1}));
+}
+
+TEST(WorkerProgressBar, AWorkerThatOutlivesItsDialogNeverReachesIt) {
+    GuiTestEnvironment env;
+    std::latch dialogGone(1);
+    std::atomic<int> results{0};
+    {
+        ProbeDialog dialog(env.environment);
+        dialog.onInit = [&](ProbeDialog& self) {
+            auto bar = self.progressBarForWorker(kProbeProgress);
+            self.startWorkerThread([&, bar] {
+                dialogGone.wait();
+                const bool stepped = bar->stepIt();
+                const int position = bar->position();
+                results = (stepped ? 1 : 0) + (position == -1 ? 10 : 0);
+            });
+            self.endDialog(kIdCancel);
+            return true;
+        };
+        dialog.doModal();
+    }
+    dialogGone.count_down();
+    // The worker's calls still go through the event loop, which must run.
+    for (int i = 0; i < 200 && env.environment.workers().running() > 0; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(env.environment.workers().running(), 0);
+    EXPECT_EQ(results, 10) << "no step reached the control and its position reads -1";
+}
+
+TEST(UiThreadInvoker, ShuttingDownReleasesAWaitingWorker) {
+    GuiTestEnvironment env;
+    qt::QtUiThreadInvoker invoker(QApplication::instance());
+    std::atomic<int> outcome{-1};
+    std::atomic<bool> ran{false};
+    std::thread worker([&] { outcome = invoker.invokeAndWait([&] { ran = true; }) ? 1 : 0; });
+    // The user-interface thread is busy elsewhere and never runs the call.
+    QThread::msleep(50);
+    invoker.shutDown();
+    worker.join();
+    EXPECT_EQ(outcome, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(invoker.invokeAndWait([&] { ran = true; })) << "later calls are refused";
+}
+
+}  // namespace
+}  // namespace lumiscan::ui::testing

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace lumiscan::ui {
+
+// What a control tells its dialog; the key of a message-map entry together
+// with the control's id.
+enum class ControlEvent {
+    ButtonClicked,      // push button pressed (mouse, Space, Enter on it, click())
+    ListClicked,        // mouse click in a list view, also on empty space
+    SelectionChanged,   // the user picked a combo box item
+    TextChanged,        // the user edited an edit field
+};
+
+}  // namespace lumiscan::ui

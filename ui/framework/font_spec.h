@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace lumiscan::ui {
+
+// The dialog font of a template. The size is in points at the 96 dots per
+// inch the templates were laid out for.
+struct FontSpec {
+    std::string family;
+    int pointSize = 8;
+
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+}  // namespace lumiscan::ui

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace lumiscan::ui {
+
+enum class MessageBoxIcon {
+    None,
+    Stop,
+    Exclamation,
+    Information,
+    Question,
+};
+
+}  // namespace lumiscan::ui
