@@ -121,5 +121,32 @@ TEST(MessageBoxes, WithoutASeamTheUserSeesThemInTheProgramsColours) {
     EXPECT_EQ(foreground, QColor(255, 255, 255));
 }
 
+TEST(MessageBoxes, SitOverTheNearestOwnerWindowOnScreen) {
+    GuiTestEnvironment env;
+    ProbeDialog main(env.environment);
+    ProbeDialog notYetShown(env.environment);
+    QWidget* mainWindow = nullptr;
+    QWidget* boxParent = nullptr;
+    notYetShown.onInit = [&](ProbeDialog& self) {
+        env.environment.setModalSeam(nullptr);
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxParent = box->parentWidget();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        self.messageBox("No hard drives were detected.", "", MessageBoxIcon::None);
+        self.endDialog(kIdOk);
+        return true;
+    };
+    env.answer(kProbeTemplate, [&](Dialog& open) {
+        mainWindow = &windowWidget(open);
+        EXPECT_EQ(notYetShown.doModal(), kIdOk);
+        open.endDialog(kIdOk);
+    });
+    main.doModal();
+    EXPECT_EQ(boxParent, mainWindow);
+}
+
 }  // namespace
 }  // namespace lumiscan::ui::testing

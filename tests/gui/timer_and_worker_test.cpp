@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -32,13 +34,16 @@ TEST(WindowTimers, FireByIdUntilKilledAndAPacedNinetySecondsEndsTheDialog) {
         if (id == 7 && ++sevens == 3) {
             self.killTimer(7);
         }
-        if (id == 1) {
+        // On a loaded machine timer 1 may come before the third 7; it
+        // then simply fires again.
+        if (id == 1 && sevens >= 3) {
             self.killTimer(1);
             self.endDialog(kIdCancel);
         }
     };
     EXPECT_EQ(dialog.doModal(), kIdCancel);
-    EXPECT_EQ(dialog.hooks, (std::vector<std::string>{"init", "timer 7", "timer 7", "timer 7", "timer 1"}));
+    EXPECT_EQ(std::count(dialog.hooks.begin(), dialog.hooks.end(), "timer 7"), 3) << "none after it was killed";
+    EXPECT_EQ(dialog.hooks.back(), "timer 1");
     // The paced clock saw the whole wait go by (timers never fire early).
     EXPECT_GE(env.clock.now() - started, std::chrono::seconds(89));
 }
@@ -49,10 +54,11 @@ TEST(WindowTimers, SettingAnIdAgainRestartsItAndTimersGoWithTheWindow) {
     dialog.onInit = [](ProbeDialog& self) {
         self.setTimer(3, milliseconds(100000));
         self.setTimer(3, milliseconds(1000));  // replaces the long one
+        self.setTimer(4, milliseconds(50000));  // only if it did not
         return true;
     };
-    dialog.onTimer = [](ProbeDialog& self, int) { self.endDialog(kIdOk); };
-    EXPECT_EQ(dialog.doModal(), kIdOk);
+    dialog.onTimer = [](ProbeDialog& self, int id) { self.endDialog(id); };
+    EXPECT_EQ(dialog.doModal(), 3);
     // A timer left running when the dialog ends dies with its window.
     const std::size_t fired = dialog.hooks.size();
     for (int i = 0; i < 5; ++i) {
@@ -131,6 +137,53 @@ TEST(WorkerProgressBar, AWorkerThatOutlivesItsDialogNeverReachesIt) {
     }
     ASSERT_EQ(env.environment.workers().running(), 0);
     EXPECT_EQ(results, 10) << "no step reached the control and its position reads -1";
+}
+
+// The restart wait as the dialogs will build it: Enter, Escape and Alt+F4
+// do nothing, the 90-second timer ends it, the worker steps the bar and may
+// still be stepping when the dialog has gone.
+TEST(WorkerProgressBar, TheRestartWaitEndsByItsTimerWhateverTheWorkerIsDoing) {
+    GuiTestEnvironment env(1000);
+    ProbeDialog restart(env.environment);
+    std::atomic<int> reached{0};
+    std::atomic<int> outcome{-1};
+    restart.onOk = [](ProbeDialog&) {};
+    restart.onCancel = [](ProbeDialog&) {};
+    restart.onInit = [&](ProbeDialog& self) {
+        auto bar = self.progressBarForWorker(kProbeProgress);
+        self.startWorkerThread([&, bar, &clock = env.clock] {
+            bar->setRange(1, 100);
+            bar->setStep(1);
+            for (int step = 0; step < 99; ++step) {
+                reached += bar->stepIt() ? 1 : 0;
+                clock.sleepFor(milliseconds(900));
+            }
+            outcome = 0;
+        });
+        self.setTimer(1, milliseconds(90000));
+        return true;
+    };
+    restart.onTimer = [](ProbeDialog& self, int) {
+        self.defaultCancel();
+        self.killTimer(1);
+    };
+    env.answer(kProbeTemplate, [](Dialog& open) {
+        activate(open);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        windowWidget(open).close();
+        EXPECT_FALSE(open.hasEnded());
+    });
+    EXPECT_EQ(restart.doModal(), kIdCancel);
+    EXPECT_EQ(restart.hooks, (std::vector<std::string>{"init", "ok", "cancel", "close", "cancel", "timer 1"}));
+    for (int i = 0; i < 400 && env.environment.workers().running() > 0; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_EQ(env.environment.workers().running(), 0);
+    EXPECT_EQ(outcome, 0);
+    EXPECT_GE(reached, 1);
+    EXPECT_LE(reached, 99);
 }
 
 TEST(UiThreadInvoker, ShuttingDownReleasesAWaitingWorker) {

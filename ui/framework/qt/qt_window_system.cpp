@@ -69,10 +69,10 @@ std::unique_ptr<DialogWindow> QtWindowSystem::createDialogWindow(Dialog& dialog,
 
 int QtWindowSystem::showMessageBox(const MessageBoxRequest& request, const std::optional<DialogColors>& colors) {
     QWidget* parent = windowWidgetOf(request.owner);
-    if (parent != nullptr && !parent->isVisible() && request.owner != nullptr) {
-        // An owner that has already been ended is hidden; the box then sits
-        // over the dialog that is still up.
-        parent = windowWidgetOf(request.owner->environment().activeModalDialog());
+    // An owner not on screen (ended already, or still in its initialisation)
+    // hands the box to the nearest window of its owner chain that is.
+    while (parent != nullptr && !parent->isVisible()) {
+        parent = parent->parentWidget();
     }
     QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text), QMessageBox::Ok,
                     parent);
