@@ -4,6 +4,9 @@
 // from the real services; a test assembles it from fakes and a compressed
 // clock. Nothing in it is a global.
 
+#include <cstdint>
+#include <functional>
+
 #include "core/lan_settings.h"
 #include "core/shared_state.h"
 #include "multilang/install_sequence.h"
@@ -34,6 +37,11 @@ struct AppServices {
     ReachabilityCheck& reachability;
     InstallServices install;
     AdminCredentials adminCredentials;
+    // The language flow's dialogs (LanguageDialog with the install and the
+    // restart wait inside), run modally over the main window; returns
+    // state.languageOutcome once every dialog of the flow has returned.
+    // Set by the program; tests of the main window may put a fake here.
+    std::function<std::int32_t()> runLanguageDialog;
 };
 
 }  // namespace lumiscan::ui
