@@ -75,11 +75,19 @@ void answerOnce(GMountOperation* operation, const char*, const char*, const char
         g_mount_operation_reply(operation, G_MOUNT_OPERATION_ABORTED);
         return;
     }
+    g_mount_operation_set_password_save(operation, G_PASSWORD_SAVE_NEVER);
+    // The share check already went in as a guest; the session's own SMB
+    // client looks for a cached credential behind an empty password and
+    // fails, so a guest mount is asked for as GVfs's anonymous login.
+    if (answer->user.empty() && (flags & G_ASK_PASSWORD_ANONYMOUS_SUPPORTED)) {
+        g_mount_operation_set_anonymous(operation, TRUE);
+        g_mount_operation_reply(operation, G_MOUNT_OPERATION_HANDLED);
+        return;
+    }
     const std::string user = answer->user.empty() ? std::string(SmbShareCheck::kGuestUser) : answer->user;
     if (flags & G_ASK_PASSWORD_NEED_USERNAME) g_mount_operation_set_username(operation, user.c_str());
     if (flags & G_ASK_PASSWORD_NEED_PASSWORD) g_mount_operation_set_password(operation, answer->password.c_str());
     if (flags & G_ASK_PASSWORD_NEED_DOMAIN) g_mount_operation_set_domain(operation, defaultDomain ? defaultDomain : "");
-    g_mount_operation_set_password_save(operation, G_PASSWORD_SAVE_NEVER);
     g_mount_operation_reply(operation, G_MOUNT_OPERATION_HANDLED);
 }
 
@@ -109,6 +117,7 @@ bool GvfsShareMounts::sessionBusPresent() {
 }
 
 bool GvfsShareMounts::mount(const RemoteNameParts& share, const std::string& user, const std::string& password) {
+    passwordQuestions_ = 0;
     if (isMounted(share)) return true;
     auto file = shareFile(share);
     PasswordAnswer answer{user, password};
@@ -129,6 +138,7 @@ bool GvfsShareMounts::mount(const RemoteNameParts& share, const std::string& use
         },
         &loop);
     loop.runUntilDone();
+    passwordQuestions_ = answer.asked;
     return loop.succeeded;
 }
 

@@ -21,8 +21,13 @@ public:
     bool unmount(const RemoteNameParts& share) override;
     std::optional<std::string> mountPlace(const RemoteNameParts& share) override;
 
+    // How often the last mount was asked for a password; the answer is
+    // given once and refused after, so this is at most 2.
+    [[nodiscard]] int passwordQuestionsOfLastMount() const { return passwordQuestions_; }
+
 private:
     std::chrono::seconds timeout_;
+    int passwordQuestions_ = 0;
 };
 
 }  // namespace lumiscan::platform

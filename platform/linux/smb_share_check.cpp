@@ -42,7 +42,12 @@ bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string
     smbc_setTimeout(context, static_cast<int>(timeout_.count()));
     // A refused login must fail the attempt, not turn into an anonymous one.
     smbc_setOptionNoAutoAnonymousLogin(context, 1);
+    // Only the name and password given count: no Kerberos ticket, and no
+    // cached credential, which the library would reach for instead of an
+    // empty password and then fail the guest login with.
     smbc_setOptionUseKerberos(context, 0);
+    smbc_setOptionFallbackAfterKerberos(context, 1);
+    smbc_setOptionUseCCache(context, 0);
     smbc_setUser(context, sentUser.c_str());
     smbc_setOptionUserData(context, &credentials);
     smbc_setFunctionAuthDataWithContext(context, giveCredentials);
