@@ -160,6 +160,14 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         sys.stderr.write("web page: " + (format % args) + "\n")
 
 
+class _Server(http.server.ThreadingHTTPServer):
+    allow_reuse_address = True
+    # Reachability checks open and drop connections in quick succession; with
+    # the default backlog of 5 the kernel drops SYNs and the next connection
+    # waits a second for its retry.
+    request_queue_size = 64
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description="Serve a simulated box's configuration page.")
     parser.add_argument("--name", required=True, help="the box's name, shown on the page")
@@ -171,9 +179,8 @@ def main() -> int:
 
     _Handler.page = page_html(args.name, args.address)
     _Handler.log_path = args.log
-    http.server.ThreadingHTTPServer.allow_reuse_address = True
     try:
-        server = http.server.ThreadingHTTPServer((args.address, args.port), _Handler)
+        server = _Server((args.address, args.port), _Handler)
     except OSError as error:
         print(f"web page: cannot listen on {args.address}:{args.port}: {error.strerror}", file=sys.stderr)
         return 1

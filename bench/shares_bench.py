@@ -1,0 +1,188 @@
+"""Benchmark: Connect's check and record, and the reachability check, beside
+the system's own tools against the same lab box, as ratios.
+
+  Connect (libsmbclient share check + drive store record)  vs  smbclient -L
+                                                           and gio mount
+  the reachability check (probe thread + looks)            vs  curl of the page
+  the probe's TCP connection alone                         vs  curl of the page
+
+A lab LAN of a PC and one box running Debian's smbd (guest share HDD_1),
+nmbd (the box's NetBIOS name) and the box's web page, built with the lab
+tool and torn down at the end. Every tool reaches the share by the box's
+name, as Connect does. Connect is timed in one process (each attempt is a
+fresh connection) and also as one process per run, like the other tools.
+gio mount runs under a session bus of its own. Figures only; nothing is
+asserted.
+
+    sudo python3 bench/shares_bench.py [--build build] [--runs 10]
+
+lumiscan-shares-bench comes from bench/shares_bench.cmake; when the build
+has none, the script compiles bench/shares_bench.cpp against the build's
+libraries into a temporary folder.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO / "tools" / "lab"))
+
+import netbios  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
+import web_page  # noqa: E402  pylint: disable=wrong-import-position
+from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-position
+
+BOX = "198.18.75.20"
+NAME = "BENCH-BOX"
+CONFIG = {
+    "lans": [{"name": "lan1", "subnet": "198.18.75.0/24"}],
+    "pc": {"interfaces": [{"lan": "lan1", "addresses": ["198.18.75.1/24"]}]},
+    "devices": [{"name": "box", "interfaces": [{"lan": "lan1", "addresses": [f"{BOX}/24"]}], "simulator": None}],
+}
+
+
+def milliseconds(seconds: float) -> str:
+    return f"{seconds * 1000:.2f} ms"
+
+
+def describe(label: str, seconds: list[float]) -> str:
+    return (f"  {label:<44} median {milliseconds(statistics.median(seconds)):>10}"
+            f"  (min {milliseconds(min(seconds))}, max {milliseconds(max(seconds))})")
+
+
+def bench_program(build: str, scratch: str) -> str:
+    built = os.path.join(build, "bin", "lumiscan-shares-bench")
+    if os.access(built, os.X_OK):
+        return built
+    libraries = [os.path.join(build, "platform", "liblumiscan_platform.a"), os.path.join(build, "core", "liblumiscan_core.a")]
+    for library in libraries:
+        if not os.path.exists(library):
+            raise SystemExit(f"cannot find {library}: build the project first (cmake --build {build})")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "smbclient", "gio-2.0"], capture_output=True,
+                           text=True, check=True).stdout.split()
+    program = os.path.join(scratch, "lumiscan-shares-bench")
+    subprocess.run(["g++", "-std=c++20", "-O2", f"-I{REPO}", str(REPO / "bench" / "shares_bench.cpp"), *libraries,
+                    *flags, "-pthread", "-o", program], check=True, timeout=300)
+    return program
+
+
+def client_home(scratch: str) -> dict[str, str]:
+    """HOME for the client tools: SMB client caches under it, not /var."""
+    home = os.path.join(scratch, "home")
+    dirs = {key: os.path.join(home, "samba", key) for key in ("lock", "state", "cache", "private")}
+    for folder in dirs.values():
+        os.makedirs(folder)
+    os.makedirs(os.path.join(home, ".smb"))
+    with open(os.path.join(home, ".smb", "smb.conf"), "w", encoding="utf-8") as handle:
+        handle.write("[global]\n  workgroup = WORKGROUP\n"
+                     + "".join(f"  {key} = {dirs[value]}\n" for key, value in
+                               (("lock directory", "lock"), ("state directory", "state"),
+                                ("cache directory", "cache"), ("private dir", "private"))))
+    runtime = os.path.join(home, "run")
+    os.makedirs(runtime, mode=0o700)
+    return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config"), "XDG_RUNTIME_DIR": runtime}
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=str(REPO / "build"), help="build folder with bin/ (default: build)")
+    parser.add_argument("--runs", type=int, default=10, help="runs of each tool (default 10, at most 100)")
+    args = parser.parse_args()
+    runs = max(1, min(args.runs, 100))
+    if os.geteuid() != 0:
+        print("skipped: needs root for network namespaces")
+        return 77
+    for tool in ("smbclient", "gio", "curl", "dbus-run-session"):
+        if not shutil.which(tool):
+            print(f"cannot run {tool}: run scripts/install-deps as root")
+            return 1
+
+    with tempfile.TemporaryDirectory(prefix="lumiscan-shares-bench-") as scratch:
+        os.chmod(scratch, 0o755)
+        program = bench_program(args.build, scratch)
+        env = client_home(scratch)
+        with Lab(CONFIG) as lab:
+            disk = os.path.join(scratch, "disk")
+            os.makedirs(disk)
+            os.chmod(disk, 0o777)
+            workdir = os.path.join(scratch, "smbd")
+            os.makedirs(workdir)
+            config = samba.write_config(workdir, [{"name": "HDD_1", "path": disk}])
+            smbd = lab.start("box", samba.smbd_argv(config), label="box-smbd")
+            samba.wait_for_smbd(lab.namespace("box").name, smbd.popen)
+            netbios.start_nmbd(lab, "box", NAME, os.path.join(scratch, "nmbd"))
+            web_page.start_web_page(lab, "box", NAME, BOX)
+
+            def timed(argv: list[str]) -> float:
+                start = time.monotonic()
+                done = lab.run("pc", argv, timeout=120, env=env)
+                took = time.monotonic() - start
+                if done.returncode != 0:
+                    raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+                return took
+
+            def measured(argv: list[str]) -> dict:
+                done = lab.run("pc", argv, timeout=600, env=env)
+                if done.returncode != 0:
+                    raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+                return json.loads(done.stdout.splitlines()[-1])
+
+            remote = f"\\\\{NAME}\\HDD_1"
+            url = f"smb://{NAME.lower()}/hdd_1/"
+            smbclient = ["smbclient", "-L", NAME, "-N"]
+            # Warm-up: page cache, smbd's first fork, the name in the caches.
+            timed(smbclient)
+            measured([program, "connect", "1", remote])
+
+            connect_in_process = measured([program, "connect", str(runs), remote])["connect"]
+            connect_per_process = [timed([program, "connect", "1", remote]) for _ in range(runs)]
+            listing = [timed(smbclient) for _ in range(runs)]
+            # gio mount and its unmount in one session; each mount timed by
+            # the shell's clock around the command.
+            script = "; ".join(
+                f"s=$(date +%s.%N); gio mount -a {url} || exit 1; e=$(date +%s.%N); echo \"$s $e\"; "
+                f"gio mount -u {url} || exit 1" for _ in range(runs))
+            done = lab.run("pc", ["dbus-run-session", "--", "sh", "-c", script], timeout=600, env=env)
+            if done.returncode != 0:
+                raise RuntimeError(f"gio mount failed: {done.stderr.strip()[-500:]}")
+            mounts = []
+            for line in done.stdout.splitlines():
+                parts = line.split()
+                if len(parts) == 2:
+                    mounts.append(float(parts[1]) - float(parts[0]))
+
+            reach = measured([program, "reachability", str(runs), BOX])
+            curl = [timed(["curl", "-s", "-o", "/dev/null", "--max-time", "5", f"http://{BOX}/"]) for _ in range(runs)]
+
+    c_in, c_proc = statistics.median(connect_in_process), statistics.median(connect_per_process)
+    listed, mounted = statistics.median(listing), statistics.median(mounts)
+    check, probe, fetched = statistics.median(reach["check"]), statistics.median(reach["probe"]), statistics.median(curl)
+    print(f"shares: one lab box ({NAME}, Debian smbd + nmbd + web page), {runs} runs each, names by NetBIOS")
+    print(describe("Connect check + record, in one process", connect_in_process))
+    print(describe("Connect check + record, a process per run", connect_per_process))
+    print(describe("smbclient -L, a process per run", listing))
+    print(describe("gio mount (GVfs), one session", mounts))
+    print(f"  ratio Connect (in process) / smbclient -L:   {c_in / listed:.2f}")
+    print(f"  ratio Connect (per process) / smbclient -L:  {c_proc / listed:.2f}")
+    print(f"  ratio Connect (in process) / gio mount:      {c_in / mounted:.2f}")
+    print(describe("reachability check (probe + looks)", reach["check"]))
+    print(describe("probe's TCP connection alone", reach["probe"]))
+    print(describe("curl of the page, a process per run", curl))
+    print(f"  ratio reachability check / curl:             {check / fetched:.2f}")
+    print(f"  ratio probe alone / curl:                    {probe / fetched:.3f}")
+    print("  (the check's first look comes before any probe can answer, so it ends at the look after one second)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
