@@ -28,6 +28,7 @@ import json
 import os
 import pathlib
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -116,72 +117,96 @@ def main() -> int:
             os.makedirs(disk)
             os.chmod(disk, 0o777)
             workdir = os.path.join(scratch, "smbd")
-            os.makedirs(workdir)
-            config = samba.write_config(workdir, [{"name": "HDD_1", "path": disk}])
-            smbd = lab.start("box", samba.smbd_argv(config), label="box-smbd")
-            samba.wait_for_smbd(lab.namespace("box").name, smbd.popen)
-            netbios.start_nmbd(lab, "box", NAME, os.path.join(scratch, "nmbd"))
-            web_page.start_web_page(lab, "box", NAME, BOX)
-
-            def timed(argv: list[str]) -> float:
-                start = time.monotonic()
-                done = lab.run("pc", argv, timeout=120, env=env)
-                took = time.monotonic() - start
-                if done.returncode != 0:
-                    raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
-                return took
-
-            def measured(argv: list[str]) -> dict:
-                done = lab.run("pc", argv, timeout=600, env=env)
-                if done.returncode != 0:
-                    raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
-                return json.loads(done.stdout.splitlines()[-1])
-
-            remote = f"\\\\{NAME}\\HDD_1"
-            url = f"smb://{NAME.lower()}/hdd_1/"
-            smbclient = ["smbclient", "-L", NAME, "-N"]
-            # Warm-up: page cache, smbd's first fork, the name in the caches.
-            timed(smbclient)
-            measured([program, "connect", "1", remote])
-
-            connect_in_process = measured([program, "connect", str(runs), remote])["connect"]
-            connect_per_process = [timed([program, "connect", "1", remote]) for _ in range(runs)]
-            listing = [timed(smbclient) for _ in range(runs)]
-            # gio mount and its unmount in one session; each mount timed by
-            # the shell's clock around the command.
-            script = "; ".join(
-                f"s=$(date +%s.%N); gio mount -a {url} || exit 1; e=$(date +%s.%N); echo \"$s $e\"; "
-                f"gio mount -u {url} || exit 1" for _ in range(runs))
-            done = lab.run("pc", ["dbus-run-session", "--", "sh", "-c", script], timeout=600, env=env)
-            if done.returncode != 0:
-                raise RuntimeError(f"gio mount failed: {done.stderr.strip()[-500:]}")
-            mounts = []
-            for line in done.stdout.splitlines():
-                parts = line.split()
-                if len(parts) == 2:
-                    mounts.append(float(parts[1]) - float(parts[0]))
-
-            reach = measured([program, "reachability", str(runs), BOX])
-            curl = [timed(["curl", "-s", "-o", "/dev/null", "--max-time", "5", f"http://{BOX}/"]) for _ in range(runs)]
-
-    c_in, c_proc = statistics.median(connect_in_process), statistics.median(connect_per_process)
-    listed, mounted = statistics.median(listing), statistics.median(mounts)
-    check, probe, fetched = statistics.median(reach["check"]), statistics.median(reach["probe"]), statistics.median(curl)
-    print(f"shares: one lab box ({NAME}, Debian smbd + nmbd + web page), {runs} runs each, names by NetBIOS")
-    print(describe("Connect check + record, in one process", connect_in_process))
-    print(describe("Connect check + record, a process per run", connect_per_process))
-    print(describe("smbclient -L, a process per run", listing))
-    print(describe("gio mount (GVfs), one session", mounts))
-    print(f"  ratio Connect (in process) / smbclient -L:   {c_in / listed:.2f}")
-    print(f"  ratio Connect (per process) / smbclient -L:  {c_proc / listed:.2f}")
-    print(f"  ratio Connect (in process) / gio mount:      {c_in / mounted:.2f}")
-    print(describe("reachability check (probe + looks)", reach["check"]))
-    print(describe("probe's TCP connection alone", reach["probe"]))
-    print(describe("curl of the page, a process per run", curl))
-    print(f"  ratio reachability check / curl:             {check / fetched:.2f}")
-    print(f"  ratio probe alone / curl:                    {probe / fetched:.3f}")
-    print("  (the check's first look comes before any probe can answer, so it ends at the look after one second)")
+            smbd = samba.start_smbd(lab.namespace("box").name, workdir, [{"name": "HDD_1", "path": disk}])
+            try:
+                netbios.start_nmbd(lab, "box", NAME, os.path.join(scratch, "nmbd"))
+                web_page.start_web_page(lab, "box", NAME, BOX)
+                figures = measure(lab, program, env, runs)
+            finally:
+                samba.stop_smbd(smbd)
+                end_rpc_helpers(os.path.join(workdir, "smb.conf"))
+    report(runs, figures)
     return 0
+
+
+def end_rpc_helpers(config_path: str) -> None:
+    """smbd starts samba-dcerpcd on demand (smbclient -L needs it) in a
+    session of its own, which stopping smbd's process group misses; it is
+    found by the configuration file it was started with, and ended by pid."""
+    wanted = f"--configfile={config_path}".encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as handle:
+                argv = handle.read().split(b"\0")
+        except OSError:
+            continue
+        program = os.path.basename(argv[0])
+        if wanted in argv and (program == b"samba-dcerpcd" or program.startswith(b"rpcd_")):
+            try:
+                os.kill(int(entry), signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+
+def measure(lab: Lab, program: str, env: dict[str, str], runs: int) -> dict[str, list[float]]:
+    def timed(argv: list[str]) -> float:
+        start = time.monotonic()
+        done = lab.run("pc", argv, timeout=120, env=env)
+        took = time.monotonic() - start
+        if done.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+        return took
+
+    def measured(argv: list[str]) -> dict:
+        done = lab.run("pc", argv, timeout=600, env=env)
+        if done.returncode != 0:
+            raise RuntimeError(f"{' '.join(argv)} failed ({done.returncode}): {done.stderr.strip()}")
+        return json.loads(done.stdout.splitlines()[-1])
+
+    remote = f"\\\\{NAME}\\HDD_1"
+    url = f"smb://{NAME.lower()}/hdd_1/"
+    smbclient = ["smbclient", "-L", NAME, "-N"]
+    # Warm-up: page cache, smbd's first fork, the name in the client's cache.
+    timed(smbclient)
+    measured([program, "connect", "1", remote])
+
+    figures = {"connect_in_process": measured([program, "connect", str(runs), remote])["connect"],
+               "connect_per_process": [timed([program, "connect", "1", remote]) for _ in range(runs)],
+               "listing": [timed(smbclient) for _ in range(runs)]}
+    # Every mount and its unmount in one session, each mount timed by the
+    # shell's clock around the command.
+    script = "; ".join(f"s=$(date +%s.%N); gio mount -a {url} || exit 1; e=$(date +%s.%N); echo \"$s $e\"; "
+                       f"gio mount -u {url} || exit 1" for _ in range(runs))
+    done = lab.run("pc", ["dbus-run-session", "--", "sh", "-c", script], timeout=600, env=env)
+    if done.returncode != 0:
+        raise RuntimeError(f"gio mount failed: {done.stderr.strip()[-500:]}")
+    figures["mounts"] = [float(end) - float(start) for start, end in
+                         (line.split() for line in done.stdout.splitlines() if len(line.split()) == 2)]
+    reach = measured([program, "reachability", str(runs), BOX])
+    figures["check"], figures["probe"] = reach["check"], reach["probe"]
+    figures["curl"] = [timed(["curl", "-s", "-o", "/dev/null", "--max-time", "5", f"http://{BOX}/"])
+                       for _ in range(runs)]
+    return figures
+
+
+def report(runs: int, figures: dict[str, list[float]]) -> None:
+    median = {key: statistics.median(values) for key, values in figures.items()}
+    print(f"shares: one lab box ({NAME}, Debian smbd + nmbd + web page), {runs} runs each, names by NetBIOS")
+    print(describe("Connect check + record, in one process", figures["connect_in_process"]))
+    print(describe("Connect check + record, a process per run", figures["connect_per_process"]))
+    print(describe("smbclient -L, a process per run", figures["listing"]))
+    print(describe("gio mount (GVfs), one session", figures["mounts"]))
+    print(f"  ratio Connect (in process) / smbclient -L:   {median['connect_in_process'] / median['listing']:.2f}")
+    print(f"  ratio Connect (per process) / smbclient -L:  {median['connect_per_process'] / median['listing']:.2f}")
+    print(f"  ratio Connect (in process) / gio mount:      {median['connect_in_process'] / median['mounts']:.2f}")
+    print(describe("reachability check (probe + looks)", figures["check"]))
+    print(describe("probe's TCP connection alone", figures["probe"]))
+    print(describe("curl of the page, a process per run", figures["curl"]))
+    print(f"  ratio reachability check / curl:             {median['check'] / median['curl']:.2f}")
+    print(f"  ratio probe alone / curl:                    {median['probe'] / median['curl']:.3f}")
+    print("  (the check's first look comes before any probe can answer, so it ends at the look after one second)")
 
 
 if __name__ == "__main__":
