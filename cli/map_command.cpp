@@ -16,6 +16,8 @@ namespace lumiscan::cli {
 
 namespace {
 
+constexpr std::size_t kMaxLoginChars = decltype(SharedState::loginPassword)::maxChars;
+
 // Connect as a terminal user meets it: messages as lines, the login asked
 // for on the terminal, the password never taken from the command line.
 class CliDriveMappingUi final : public DriveMappingUi {
@@ -47,6 +49,10 @@ public:
         } else if (&session_.io.in == &std::cin && ::isatty(STDIN_FILENO)) {
             session_.io.err << remoteName_ << " asks for a login.\nUser name: " << std::flush;
             if (!std::getline(session_.io.in, user)) return;
+            if (user.size() > kMaxLoginChars) {
+                session_.io.err << "The user name has more than " << kMaxLoginChars << " characters.\n";
+                return;
+            }
         } else {
             // Like Cancel in the window: the credentials stay empty.
             session_.io.err << remoteName_ << " did not let a guest in; give --user NAME to log in.\n";
@@ -54,6 +60,13 @@ public:
         }
         auto password = readPassword(session_.io, "Password for " + user + " on " + remoteName_ + ": ");
         if (!password) return;
+        // The login takes at most 16 characters, as the window's field does;
+        // a longer password would be cut and fail for a reason nobody sees.
+        if (password->size() > kMaxLoginChars) {
+            session_.io.err << "The password has more than " << kMaxLoginChars
+                            << " characters, which the share login does not take.\n";
+            return;
+        }
         session_.state.loginUser = user;
         session_.state.loginPassword = *password;
     }
@@ -85,7 +98,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     // A, B and C are never offered for a share.
     if (*letter <= 'C') return usage(io, "the drive letters A, B and C are not used for shares; take one of D to Z");
     auto user = parsed.value("--user");
-    if (user && user->size() > 16) return usage(io, "the user name has at most 16 characters");
+    if (user && user->size() > kMaxLoginChars) return usage(io, "the user name has at most 16 characters");
 
     CliSession session(io);
     if (int rc = session.selectDevice(ip); rc != kExitOk) return rc;

@@ -63,8 +63,8 @@ TEST_F(ReachabilityFixture, LooksAtZeroOneAndTwoSecondsAndGivesUpAfterTheSecondS
         SCOPED_TRACE("verdict for look " + std::to_string(c.answeredAtLook) + (c.reachable ? ", reachable" : ", not"));
         timeline.clear();
         clock.sleeps.clear();
+        const std::size_t call = tester.calls().size();  // every earlier probe has ended
         auto probe = check->reachabilityProbe();
-        const std::size_t call = tester.calls().size();
         ASSERT_TRUE(tester.waitForCalls(call + 1));
         if (c.answeredAtLook == 0) answerAndSettle(call, c.reachable);
         clock.duringSleep = [&](std::size_t sleep) {
