@@ -28,7 +28,6 @@ import json
 import os
 import pathlib
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -124,30 +123,9 @@ def main() -> int:
                 figures = measure(lab, program, env, runs)
             finally:
                 samba.stop_smbd(smbd)
-                end_rpc_helpers(os.path.join(workdir, "smb.conf"))
+                samba.end_rpc_helpers(os.path.join(workdir, "smb.conf"))
     report(runs, figures)
     return 0
-
-
-def end_rpc_helpers(config_path: str) -> None:
-    """smbd starts samba-dcerpcd on demand (smbclient -L needs it) in a
-    session of its own, which stopping smbd's process group misses; it is
-    found by the configuration file it was started with, and ended by pid."""
-    wanted = f"--configfile={config_path}".encode()
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as handle:
-                argv = handle.read().split(b"\0")
-        except OSError:
-            continue
-        program = os.path.basename(argv[0])
-        if wanted in argv and (program == b"samba-dcerpcd" or program.startswith(b"rpcd_")):
-            try:
-                os.kill(int(entry), signal.SIGTERM)
-            except ProcessLookupError:
-                pass
 
 
 def measure(lab: Lab, program: str, env: dict[str, str], runs: int) -> dict[str, list[float]]:

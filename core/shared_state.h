@@ -40,7 +40,9 @@ struct SharedState {
     std::atomic<std::int32_t> languageOutcome{0};
     bool copyFailed = false;
 
-    // Verdict of the reachability probe: 0 none yet, 1 reachable, -1 not.
+    // Verdict of the latest reachability probe: 0 none yet, +tag reachable,
+    // -tag not, where tag numbers the probe, so a late verdict of an earlier
+    // probe can be told apart and ignored.
     std::atomic<std::int32_t> reachability{0};
 
     DeviceRecord* findSelectedDevice() { return deviceList.findDevice(selectedIp.view()); }

@@ -175,9 +175,42 @@ def _group_alive(group: int) -> bool:
         return False
 
 
+def end_rpc_helpers(config_path: str) -> None:
+    """smbd starts samba-dcerpcd on demand (share listings need it) in a
+    session of its own, which stopping smbd's process group misses; it is
+    found by the configuration file it was started with, and ended by pid."""
+    wanted = f"--configfile={config_path}".encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as handle:
+                argv = handle.read().split(b"\0")
+        except OSError:
+            continue
+        program = os.path.basename(argv[0])
+        if wanted in argv and (program == b"samba-dcerpcd" or program.startswith(b"rpcd_")):
+            try:
+                os.kill(int(entry), signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+
 def stop_smbd(process: subprocess.Popen, grace: float = 5.0) -> None:
-    """Stops an smbd of start_smbd and the connection helpers it forked
-    (its process group, which start_smbd made for it)."""
+    """Stops an smbd of start_smbd, the connection helpers it forked (its
+    process group, which start_smbd made for it) and the RPC helpers it
+    started for its configuration."""
+    args = list(process.args) if isinstance(process.args, (list, tuple)) else []
+    if "-s" in args and args.index("-s") + 1 < len(args):
+        try:
+            _stop_group(process, grace)
+        finally:
+            end_rpc_helpers(args[args.index("-s") + 1])
+        return
+    _stop_group(process, grace)
+
+
+def _stop_group(process: subprocess.Popen, grace: float) -> None:
     group = process.pid
     for signum in (signal.SIGTERM, signal.SIGKILL):
         if process.poll() is not None and not _group_alive(group):
