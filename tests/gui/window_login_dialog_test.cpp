@@ -1,0 +1,120 @@
+// The login dialog in both modes: what it shows, what typing may put in
+// it, and what OK and Cancel leave for the caller.
+#include <QTest>
+
+#include "tests/gui/window_test_fixture.h"
+#include "ui/login_dialog.h"
+
+namespace lumiscan::ui::testing {
+namespace {
+
+using namespace lumiscan::resources;
+
+constexpr const char* kTwentyCharacters = "abcdefghijklmnopqrst";
+
+class LoginDialogTest : public WindowTest {
+protected:
+    // Runs the dialog with `act` once it is up; returns doModal's result.
+    int runLogin(std::function<void(Dialog&)> act) {
+        LoginDialog login(env.environment, state, facts);
+        env.answer(kLoginDialog, std::move(act));
+        return login.doModal();
+    }
+};
+
+TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword) {
+    state.adminLogin = true;
+    const int result = runLogin([&](Dialog& login) {
+        EXPECT_EQ(login.edit(kUserNameEdit).text(), "admin");
+        EXPECT_FALSE(login.edit(kUserNameEdit).isEnabled());
+        EXPECT_TRUE(login.edit(kPasswordEdit).isPassword()) << "password characters, never the text";
+        activate(login);
+        QTest::keyClicks(&controlWidget(login, kPasswordEdit), kTwentyCharacters);
+        EXPECT_EQ(login.edit(kPasswordEdit).text(), "abcdefghijklmnop") << "16 characters at most";
+        login.pushButton(kIdOk).click();
+    });
+    EXPECT_EQ(result, kIdCancel) << "the caller is never told OK";
+    EXPECT_EQ(state.loginUser, "admin");
+    EXPECT_EQ(state.loginPassword, "abcdefghijklmnop");
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+}
+
+struct ShareModeCase {
+    const char* description;
+    std::optional<platform::WindowsVersionRecord> version;
+    bool logsOnAsDesktopUser;
+};
+
+class ShareModeTest : public LoginDialogTest, public ::testing::WithParamInterface<ShareModeCase> {};
+
+TEST_P(ShareModeTest, TheUserNameIsTheLogonNameOnlyWhereTheSystemHasNoOtherLogin) {
+    const ShareModeCase& c = GetParam();
+    facts.version = c.version;
+    facts.logon = "lumi";
+    state.adminLogin = false;
+    runLogin([&](Dialog& login) {
+        EXPECT_EQ(login.edit(kUserNameEdit).text(), c.logsOnAsDesktopUser ? "lumi" : "");
+        EXPECT_EQ(login.edit(kUserNameEdit).isEnabled(), !c.logsOnAsDesktopUser);
+        EXPECT_EQ(login.edit(kPasswordEdit).text(), "");
+        if (!c.logsOnAsDesktopUser) {
+            login.edit(kUserNameEdit).setText("guest");
+        }
+        login.edit(kPasswordEdit).setText("pw");
+        login.pushButton(kIdOk).click();
+    });
+    EXPECT_EQ(state.loginUser, c.logsOnAsDesktopUser ? "lumi" : "guest");
+    EXPECT_EQ(state.loginPassword, "pw");
+}
+
+using Record = platform::WindowsVersionRecord;
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, ShareModeTest,
+    ::testing::Values(ShareModeCase{"Windows 98", Record{1, 4, 10, 1998}, true},
+                      ShareModeCase{"Windows 98 SP1", Record{1, 4, 10, 2000}, true},
+                      ShareModeCase{"Windows 98 SE", Record{1, 4, 10, 2222}, true},
+                      ShareModeCase{"Windows ME", Record{1, 4, 90, 3000}, true},
+                      ShareModeCase{"Windows 95", Record{1, 4, 0, 950}, false},
+                      ShareModeCase{"Windows NT 4", Record{2, 4, 0, 1381}, false},
+                      ShareModeCase{"Windows 2000", Record{2, 5, 0, 2195}, false},
+                      ShareModeCase{"Windows XP", Record{2, 5, 1, 2600}, false},
+                      ShareModeCase{"Linux: unknown Windows version", std::nullopt, false}),
+    [](const ::testing::TestParamInfo<ShareModeCase>& row) { return testNameOf(row.param.description); });
+
+TEST_F(LoginDialogTest, TheUserNameFieldTakesSixteenCharactersTooAndCancelStoresNothing) {
+    state.loginUser = "as set";
+    state.loginPassword = "";
+    // Cancel, Escape and the close box are all the framework's cancel.
+    for (const auto& cancel : std::vector<std::function<void(Dialog&)>>{
+             [](Dialog& login) { login.pushButton(kIdCancel).click(); },
+             [](Dialog& login) { login.handleCommand(kIdCancel); },
+             [](Dialog& login) { login.handleCloseRequest(); }}) {
+        const int result = runLogin([&](Dialog& login) {
+            activate(login);
+            QTest::keyClicks(&controlWidget(login, kUserNameEdit), kTwentyCharacters);
+            EXPECT_EQ(login.edit(kUserNameEdit).text(), "abcdefghijklmnop");
+            login.edit(kPasswordEdit).setText("typed");
+            cancel(login);
+        });
+        EXPECT_EQ(result, kIdCancel);
+        EXPECT_EQ(state.loginUser, "as set");
+        EXPECT_EQ(state.loginPassword, "");
+    }
+}
+
+TEST_F(LoginDialogTest, ALogonNameOverTheLimitIsRefusedByTheSaveAndStoredCut) {
+    facts.version = Record{1, 4, 90, 3000};
+    facts.logon = "a-very-long-logon-name";
+    runLogin([&](Dialog& login) {
+        login.edit(kPasswordEdit).setText("pw");
+        login.pushButton(kIdOk).click();
+    });
+    // Without a caption of its own the box shows the program's name.
+    EXPECT_EQ(messages(), (std::vector<std::string>{env.environment.applicationName() +
+                                                    "/exclamation: Please enter no more than 16 characters."}));
+    EXPECT_EQ(state.loginUser, "a-very-long-logo");
+    EXPECT_EQ(state.loginPassword, "") << "the save stopped before the password";
+}
+
+}  // namespace
+}  // namespace lumiscan::ui::testing

@@ -1,0 +1,181 @@
+#include "ui/driven_main_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "resources/control_ids.h"
+
+namespace lumiscan::ui {
+
+namespace {
+
+using namespace lumiscan::resources;
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+const char* boolean(bool value) { return value ? "true" : "false"; }
+
+std::vector<std::string> wordsOf(const char* text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+        if (*p == ' ' || *p == ',' || *p == '\t') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += *p;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+}  // namespace
+
+std::unique_ptr<DrivenMainDialog> DrivenMainDialog::fromEnvironment(DialogEnvironment& environment,
+                                                                    AppServices& services) {
+    const char* report = std::getenv("LUMISCAN_WINDOW_REPORT");
+    if (report == nullptr || *report == '\0') {
+        return nullptr;
+    }
+    Script script;
+    script.reportPath = report;
+    script.clicks = wordsOf(std::getenv("LUMISCAN_WINDOW_CLICKS"));
+    if (const char* step = std::getenv("LUMISCAN_WINDOW_STEP_MS"); step != nullptr && std::atoi(step) > 0) {
+        script.step = std::chrono::milliseconds(std::atoi(step));
+    }
+    const char* stay = std::getenv("LUMISCAN_WINDOW_STAY");
+    script.stay = stay != nullptr && *stay != '\0' && *stay != '0';
+    return std::make_unique<DrivenMainDialog>(environment, services, std::move(script));
+}
+
+DrivenMainDialog::DrivenMainDialog(DialogEnvironment& environment, AppServices& services, Script script)
+    : MainDialog(environment, services), script_(std::move(script)) {
+    report_.open(script_.reportPath, std::ios::out | std::ios::trunc);
+    reportOk_ = report_.is_open();
+}
+
+void DrivenMainDialog::writeLine(const std::string& json) {
+    if (!report_) {
+        reportOk_ = false;
+        return;
+    }
+    report_ << json << '\n' << std::flush;
+    reportOk_ = reportOk_ && static_cast<bool>(report_);
+}
+
+std::string DrivenMainDialog::rowsJson() {
+    ListView& devices = listView(kDeviceList);
+    std::ostringstream out;
+    out << '[';
+    for (int row = 0; row < devices.rowCount(); ++row) {
+        out << (row ? "," : "") << '[';
+        for (int column = 0; column < 4; ++column) {
+            out << (column ? "," : "") << quoted(devices.itemText(row, column));
+        }
+        out << ']';
+    }
+    out << ']';
+    return out.str();
+}
+
+std::string DrivenMainDialog::panelJson() {
+    std::ostringstream out;
+    ComboBox& dhcp = comboBox(kReceiveDhcpCombo);
+    out << "{\"ip\":" << quoted(ipAddress(kIpControl).text()) << ",\"netmask\":" << quoted(ipAddress(kNetmaskControl).text())
+        << ",\"gateway\":" << quoted(ipAddress(kGatewayControl).text())
+        << ",\"dhcp\":" << quoted(dhcp.selectedIndex() < 0 ? std::string() : dhcp.itemText(dhcp.selectedIndex()))
+        << ",\"addressControlsEnabled\":" << boolean(ipAddress(kIpControl).isEnabled()) << ",\"buttons\":{";
+    const std::pair<const char*, int> buttons[] = {{"Connect", kConnectButton},
+                                                   {"Disconnect", kDisconnectButton},
+                                                   {"Configuration", kConfigurationButton},
+                                                   {"Language", kLanguageButton}};
+    bool first = true;
+    for (const auto& [name, id] : buttons) {
+        out << (first ? "" : ",") << quoted(name) << ':' << boolean(pushButton(id).isEnabled());
+        first = false;
+    }
+    out << "},\"shares\":[";
+    ListView& shares = listView(kShareList);
+    for (int row = 0; row < shares.rowCount(); ++row) {
+        out << (row ? "," : "") << '[' << quoted(shares.itemText(row, 0)) << ',' << quoted(shares.itemText(row, 1))
+            << ']';
+    }
+    out << "],\"driveLetters\":[";
+    ComboBox& letters = comboBox(kDriveLetterCombo);
+    for (int i = 0; i < letters.count(); ++i) {
+        out << (i ? "," : "") << quoted(letters.itemText(i));
+    }
+    out << "],\"driveLetter\":"
+        << quoted(letters.selectedIndex() < 0 ? std::string() : letters.itemText(letters.selectedIndex()))
+        << ",\"deviceSelected\":" << boolean(deviceSelected()) << ",\"selectedIp\":"
+        << quoted(services().state.selectedIp.view()) << '}';
+    return out.str();
+}
+
+bool DrivenMainDialog::OnInitDialog() {
+    const bool focus = MainDialog::OnInitDialog();
+    writeLine("{\"event\":\"discovered\",\"rows\":" + rowsJson() + "}");
+    setTimer(kStepTimer, script_.step);
+    return focus;
+}
+
+void DrivenMainDialog::OnPaintRefresh() {
+    MainDialog::OnPaintRefresh();
+    if (!shown_) {
+        shown_ = true;
+        writeLine("{\"event\":\"shown\"}");
+    }
+}
+
+void DrivenMainDialog::OnTimer(int timerId) {
+    if (timerId != kStepTimer) {
+        return;
+    }
+    if (nextClick_ < script_.clicks.size()) {
+        const std::string& ip = script_.clicks[nextClick_++];
+        ListView& devices = listView(kDeviceList);
+        int found = -1;
+        for (int row = 0; row < devices.rowCount() && found < 0; ++row) {
+            if (devices.itemText(row, 1) == ip) {
+                found = row;
+            }
+        }
+        if (found < 0) {
+            writeLine("{\"event\":\"missing\",\"ip\":" + quoted(ip) + "}");
+            return;
+        }
+        devices.clickRow(found);
+        writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(ip) + ",\"panel\":" + panelJson() + "}");
+        return;
+    }
+    killTimer(kStepTimer);
+    if (script_.stay) {
+        return;
+    }
+    writeLine("{\"event\":\"done\"}");
+    pushButton(kExitButton).click();
+}
+
+}  // namespace lumiscan::ui

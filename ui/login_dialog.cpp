@@ -1,0 +1,83 @@
+#include "ui/login_dialog.h"
+
+#include "resources/control_ids.h"
+#include "resources/resource_ids.h"
+#include "shares/windows_version_name.h"
+
+namespace lumiscan::ui {
+
+namespace {
+
+// The logon name is asked for into a buffer of this size.
+constexpr std::size_t kLogonNameBufferBytes = 128;
+
+// These releases have no per-user share logins: the share is opened as the
+// user who logged on to the desktop.
+bool logsOnAsDesktopUser(const std::string& versionName) {
+    return versionName.find("ME") != std::string::npos || versionName.find("98") != std::string::npos;
+}
+
+}  // namespace
+
+LoginDialog::LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts)
+    : Dialog(environment, resources::kLoginDialog), state_(state), facts_(facts) {}
+
+bool LoginDialog::OnInitDialog() {
+    Dialog::OnInitDialog();
+    Edit& user = edit(resources::kUserNameEdit);
+    Edit& password = edit(resources::kPasswordEdit);
+    user.setLimitText(kMaxChars);
+    password.setLimitText(kMaxChars);
+    user.setText(userName_);
+    password.setText(password_);
+
+    if (state_.adminLogin) {
+        userName_ = "admin";
+        user.setText(userName_);
+        user.enable(false);
+        return true;
+    }
+    if (logsOnAsDesktopUser(windowsVersionName(facts_))) {
+        userName_ = facts_.logonName();
+        if (userName_.size() >= kLogonNameBufferBytes) {
+            userName_.resize(kLogonNameBufferBytes - 1);
+        }
+        user.setText(userName_);
+        user.enable(false);
+    } else {
+        userName_.clear();
+        user.setText(userName_);
+    }
+    return true;
+}
+
+bool LoginDialog::saveFields() {
+    // In field order; the first one over the limit stops the save, as the
+    // platform's data exchange does.
+    const std::string user = edit(resources::kUserNameEdit).text();
+    userName_ = user;
+    if (user.size() > kMaxChars) {
+        messageBox("Please enter no more than 16 characters.", "", MessageBoxIcon::Exclamation);
+        edit(resources::kUserNameEdit).setFocus();
+        return false;
+    }
+    const std::string password = edit(resources::kPasswordEdit).text();
+    password_ = password;
+    if (password.size() > kMaxChars) {
+        messageBox("Please enter no more than 16 characters.", "", MessageBoxIcon::Exclamation);
+        edit(resources::kPasswordEdit).setFocus();
+        return false;
+    }
+    return true;
+}
+
+void LoginDialog::OnOK() {
+    // A refused save still stores what it got: the caller tries the login
+    // either way and tells the user if the device refuses it.
+    saveFields();
+    state_.loginUser = userName_;
+    state_.loginPassword = password_;
+    Dialog::OnCancel();
+}
+
+}  // namespace lumiscan::ui

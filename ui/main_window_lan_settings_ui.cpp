@@ -1,0 +1,27 @@
+#include "ui/main_window_lan_settings_ui.h"
+
+#include "resources/control_ids.h"
+#include "ui/login_dialog.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box_icon_of.h"
+
+namespace lumiscan::ui {
+
+void MainWindowLanSettingsUi::showMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+    dialog_.messageBox(text, caption, messageBoxIconOf(icon));
+}
+
+void MainWindowLanSettingsUi::focusAddressField(AddressKind kind, int field) {
+    const int control = kind == AddressKind::Ip        ? resources::kIpControl
+                        : kind == AddressKind::Netmask ? resources::kNetmaskControl
+                                                       : resources::kGatewayControl;
+    dialog_.ipAddress(control).focusField(field);
+}
+
+void MainWindowLanSettingsUi::runAdminLoginDialog() {
+    // A fresh dialog each time, so both fields start empty.
+    LoginDialog login(dialog_.environment(), dialog_.services().state, dialog_.services().facts);
+    login.doModal();
+}
+
+}  // namespace lumiscan::ui

@@ -1,0 +1,28 @@
+#include "ui/main_window_shares_ui.h"
+
+#include "ui/login_dialog.h"
+#include "ui/main_dialog.h"
+#include "ui/message_box_icon_of.h"
+
+namespace lumiscan::ui {
+
+void MainWindowSharesUi::showMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
+    dialog_.messageBox(text, caption, messageBoxIconOf(icon));
+}
+
+void MainWindowSharesUi::refreshAfterDeviceGone() { dialog_.refreshAfterDeviceGone(); }
+
+void MainWindowSharesUi::runShareLoginDialog() {
+    LoginDialog login(dialog_.environment(), dialog_.services().state, dialog_.services().facts);
+    login.doModal();
+}
+
+void MainWindowSharesUi::refreshMappedDrives() { dialog_.refreshMappedDrives(); }
+
+void MainWindowSharesUi::fillDriveLetterList() { dialog_.fillDriveLetterList(); }
+
+void MainWindowSharesUi::fillShareList(const DeviceRow& device, HostComparison comparison) {
+    dialog_.fillShareList(device, comparison);
+}
+
+}  // namespace lumiscan::ui
