@@ -42,6 +42,21 @@ bool CliSession::start() {
                       "connect this PC to the LAN of the boxes and try again\n";
         return false;
     }
+    // Without a receive socket nothing a box sends can be heard; the one
+    // thing that keeps a socket from binding an address that is up is
+    // another program holding the port without sharing it.
+    const auto& table = network_.interfaceTable();
+    if (network_.receivingEntries() == 0) {
+        io.err << "lumiscan-cli: port " << wire::kPort
+               << " is in use by another program; close it and try again ('ss -ulpn sport = :" << wire::kPort
+               << "' shows which)\n";
+        return false;
+    }
+    for (const auto& entry : table.entries) {
+        if (!entry.receiveSocket)
+            io.err << "lumiscan-cli: port " << wire::kPort << " on " << entry.address.view()
+                   << " is in use by another program; boxes on that LAN cannot be heard\n";
+    }
     return true;
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/terminal_console.h"
 #include "core/shared_state.h"
 #include "platform/linux/linux_network_stack.h"
-#include "platform/linux/stderr_console.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_random_source.h"
 #include "protocol/device_transactions.h"
@@ -56,7 +56,7 @@ private:
 
     ChosenInterfaceStack stack_;
     platform::SystemRandomSource random_;
-    platform::StderrConsole console_;
+    TerminalConsole console_;
     NetworkLayer network_;
     DeviceTransactions transactions_;
 };

@@ -5,6 +5,7 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/json_writer.h"
+#include "cli/terminal_text.h"
 
 namespace lumiscan::cli {
 
@@ -48,8 +49,10 @@ int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
     io.out << std::left << std::setw(24) << "Name" << std::setw(16) << "IP" << std::setw(16) << "Netmask"
            << std::setw(16) << "Gateway" << std::setw(6) << "DHCP" << "Interface\n";
     for (const auto& d : devices) {
-        io.out << std::left << std::setw(24) << d.name.str() << std::setw(16) << d.ip.str() << std::setw(16)
-               << d.netmask.str() << std::setw(16) << d.gateway.str() << std::setw(6)
+        // Name, netmask and gateway are the box's own texts.
+        io.out << std::left << std::setw(24) << terminalText(d.name.view()) << std::setw(16) << d.ip.str()
+               << std::setw(16) << terminalText(d.netmask.view()) << std::setw(16) << terminalText(d.gateway.view())
+               << std::setw(6)
                << (d.isDhcpClient() ? "yes" : "no")
                << (table.valid(d.interfaceIndex) ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.str()
                                                  : std::string())

@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "cli/terminal_text.h"
 #include "multilang/install_sequence.h"
 #include "multilang/language_prechecks.h"
 #include "multilang/languages.h"
@@ -107,7 +108,7 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
     io.err << "Checking the box's disk and codepage...\n";
     auto checks = runLanguagePrechecks(state, session.transactions(), session.clock, ui);
     if (checks.disk != DiskState::Ready) return kExitFailed;
-    io.err << "The box uses codepage " << (state.codepage.empty() ? std::string("(no answer)") : state.codepage.str())
+    io.err << "The box uses codepage " << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
            << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
     state.languageIndex = *language;
@@ -127,7 +128,7 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
     auto report = runInstallSequence(state, session.transactions(), services, ui);
     if (report.copyFailed) {
         if (report.generation == 0)
-            io.err << "The box names its disk share '" << state.sharename.str()
+            io.err << "The box names its disk share '" << terminalText(state.sharename.view())
                    << "', which is neither HDD_1 nor HDD_a; nothing was copied.\n";
         else
             io.err << report.filesWritten << " of " << report.fileCount

@@ -29,7 +29,15 @@ std::string jsonString(std::string_view text) {
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
             ++i;
-        } else if (std::size_t n = utf8Length(text, i); n > 0) {
+        } else if (std::size_t n = utf8Length(text, i); n == 2 && c == 0xC2 &&
+                                                          static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // U+0080 to U+009F, the C1 controls: valid JSON as they are, but
+            // some terminals obey them when the output is shown.
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+            out += buf;
+            i += 2;
+        } else if (n > 0) {
             out.append(text.substr(i, n));
             i += n;
         } else {

@@ -4,6 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/json_writer.h"
+#include "cli/terminal_text.h"
 
 namespace lumiscan::cli {
 
@@ -32,7 +33,7 @@ int runShares(const std::vector<std::string>& args, CommandIo& io) {
         }
         io.out << "]\n";
     } else {
-        for (const auto& name : session.state.shareList) io.out << name.view() << "\n";
+        for (const auto& name : session.state.shareList) io.out << terminalText(name.view()) << "\n";
     }
     return kExitOk;
 }

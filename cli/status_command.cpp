@@ -5,6 +5,7 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/json_writer.h"
+#include "cli/terminal_text.h"
 
 namespace lumiscan::cli {
 
@@ -45,10 +46,12 @@ int runStatus(const std::vector<std::string>& args, CommandIo& io) {
                << ", \"sharename\": " << field(haveShare, state.sharename.view()) << "}\n";
     } else {
         io.out << "Disk state: "
-               << (haveDisk ? state.ideok.str() + " (" + diskStateMeaning(std::atoi(state.ideok.c_str())) + ")"
+               << (haveDisk ? terminalText(state.ideok.view()) + " (" +
+                                  diskStateMeaning(std::atoi(state.ideok.c_str())) + ")"
                             : std::string("no answer"))
-               << "\nCodepage:   " << (haveCodepage ? state.codepage.str() : std::string("no answer"))
-               << "\nDisk share: " << (haveShare ? state.sharename.str() : std::string("no answer")) << "\n";
+               << "\nCodepage:   " << (haveCodepage ? terminalText(state.codepage.view()) : std::string("no answer"))
+               << "\nDisk share: " << (haveShare ? terminalText(state.sharename.view()) : std::string("no answer"))
+               << "\n";
     }
     if (!haveDisk && !haveCodepage && !haveShare) {
         io.err << "lumiscan-cli: the device at " << parsed.positional()[0] << " answered none of the queries\n";

@@ -33,6 +33,9 @@ std::optional<wire::Bytes> DeviceTransactions::query(const DeviceRecord& device,
     // that changes under it.
     const std::string expected = state_.selectedIp.str();
     ExchangeSpec spec{preSendCycles, wire::kQueryReply, std::string_view(expected), countedCycles};
+    // Replies carry no sub-code: what waits from before this request (a box
+    // that answers twice, a late answer) would pass for its answer.
+    network_.discardWaiting(device.interfaceIndex);
     return network_.exchange(device.interfaceIndex, request, spec);
 }
 
@@ -45,6 +48,7 @@ std::optional<wire::Bytes> DeviceTransactions::command(const DeviceRecord& devic
                                       dhcp ? std::string_view() : state_.pendingNetmask.view(),
                                       dhcp ? std::string_view() : state_.pendingGateway.view(), payload);
     ExchangeSpec spec{0, wire::kCommandReply, expectedAddress, countedCycles};
+    network_.discardWaiting(device.interfaceIndex);
     return network_.exchange(device.interfaceIndex, request, spec);
 }
 
@@ -52,6 +56,11 @@ std::int32_t DeviceTransactions::loginQuery() {
     DeviceRecord* device = state_.findSelectedDevice();
     if (!device) return 0;
     auto payload = wire::buildLoginPayload(state_.loginUser.view(), state_.loginPassword.view());
+    // A box that answers twice sends the repeat of a refusal right behind
+    // it, and the next login (with the password just typed) leaves at once
+    // when the password comes from a pipe: give the repeat one cycle's wait
+    // to arrive and be dropped, so it is not read as the new verdict.
+    network_.discardWaiting(device->interfaceIndex, NetworkLayer::kCycleWait);
     auto reply = query(*device, wire::QueryCode::Login, payload, 0, kShortCycles);
     if (!reply) return 0;
     return wire::loginVerdict(*reply);

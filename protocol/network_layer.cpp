@@ -1,5 +1,7 @@
 #include "protocol/network_layer.h"
 
+#include <algorithm>
+
 #include "protocol/client_id.h"
 
 namespace lumiscan {
@@ -62,6 +64,27 @@ NetworkLayer::Poll NetworkLayer::pollOnce(int interfaceIndex, std::chrono::micro
     if (!size) return Poll::ReadFailed;
     out.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*size));
     return Poll::Datagram;
+}
+
+int NetworkLayer::discardWaiting(int interfaceIndex, std::chrono::microseconds window) {
+    if (!table_.valid(interfaceIndex)) return 0;
+    platform::ReceiveSocket* socket = table_.entries[static_cast<std::size_t>(interfaceIndex)].receiveSocket.get();
+    if (!socket) return 0;
+    const auto end = clock_.now() + window;
+    int dropped = 0;
+    while (dropped < kMostDiscarded) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - clock_.now());
+        if (!socket->waitReadable(std::max(left, std::chrono::microseconds(0)))) break;
+        socket->read(std::span<std::uint8_t>(buffer_.data(), wire::kMaxDatagram));
+        ++dropped;
+    }
+    return dropped;
+}
+
+int NetworkLayer::receivingEntries() const {
+    int n = 0;
+    for (const auto& entry : table_.entries) n += entry.receiveSocket ? 1 : 0;
+    return n;
 }
 
 std::chrono::milliseconds NetworkLayer::nominalLongestWait(int countedCycles, int preSendCycles) {

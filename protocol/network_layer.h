@@ -54,6 +54,19 @@ public:
     // One wait of up to `wait` for entry i; on a datagram, `out` holds it.
     Poll pollOnce(int interfaceIndex, std::chrono::microseconds wait, wire::Bytes& out);
 
+    // Reads and drops what waits on entry i, and what arrives within
+    // `window`: a device's late or repeated answer to an earlier request
+    // must not pass for the reply to the next one. Returns how many were
+    // dropped.
+    int discardWaiting(int interfaceIndex, std::chrono::microseconds window = std::chrono::microseconds(0));
+    // Most datagrams one discardWaiting reads: more than a receive buffer
+    // holds, and a socket that never runs dry cannot keep it going.
+    static constexpr int kMostDiscarded = 512;
+
+    // Entries whose receive socket could be set up. None while there are
+    // entries means nothing can be heard: another program holds the port.
+    [[nodiscard]] int receivingEntries() const;
+
     // Nominal longest wait of an exchange when nothing acceptable arrives.
     static std::chrono::milliseconds nominalLongestWait(int countedCycles, int preSendCycles);
 

@@ -110,8 +110,12 @@ public:
         pollfd fds[2];
         nfds_t n = collect(fds, POLLIN);
         if (n == 0 || ::poll(fds, n, 0) <= 0) return std::nullopt;
-        for (nfds_t i = 0; i < n; ++i) {
+        // The two sockets take turns: anyone on the LAN can keep one of them
+        // busy, and that must not hide the replies waiting on the other.
+        for (nfds_t k = 0; k < n; ++k) {
+            const nfds_t i = (first_ + k) % n;
             if ((fds[i].revents & (POLLIN | POLLERR)) == 0) continue;
+            first_ = (i + 1) % n;
             ssize_t got = ::recv(fds[i].fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
             if (got >= 0) return static_cast<std::size_t>(got);
         }
@@ -133,6 +137,7 @@ private:
 
     Fd unicast_;
     Fd group_;
+    nfds_t first_ = 0;  // the socket looked at first by the next read
 };
 
 }  // namespace

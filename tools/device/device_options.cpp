@@ -81,6 +81,29 @@ std::string kindNames() {
     return names;
 }
 
+std::set<RequestKind> parseKinds(std::string_view text, std::string_view option) {
+    std::set<RequestKind> kinds;
+    for (std::string_view name : splitList(text)) {
+        if (name == "all") {
+            kinds.insert(allRequestKinds().begin(), allRequestKinds().end());
+            continue;
+        }
+        auto kind = requestKindFromName(name);
+        if (!kind) {
+            throw OptionError{std::string(option) + " does not know \"" + std::string(name) +
+                              "\"; use all or some of: " + kindNames()};
+        }
+        kinds.insert(*kind);
+    }
+    return kinds;
+}
+
+// The flood options may come in any order; the first of them makes the plan.
+FloodPlan& floodPlan(DeviceOptions& o) {
+    if (!o.faults.flood) o.faults.flood = FloodPlan{};
+    return *o.faults.flood;
+}
+
 const std::vector<OptionEntry>& optionTable() {
     static const std::vector<OptionEntry> table = {
         {"name", "TEXT", "the box's name in discovery replies",
@@ -147,18 +170,8 @@ const std::vector<OptionEntry>& optionTable() {
         // Faults.
         {"silent-for", "KINDS", "read but never answer these requests (comma list, repeatable; or all)",
          [](DeviceOptions& o, std::string_view v) {
-             for (std::string_view name : splitList(v)) {
-                 if (name == "all") {
-                     o.faults.silentFor.insert(allRequestKinds().begin(), allRequestKinds().end());
-                     continue;
-                 }
-                 auto kind = requestKindFromName(name);
-                 if (!kind) {
-                     throw OptionError{"--silent-for does not know \"" + std::string(name) +
-                                       "\"; use all or some of: " + kindNames()};
-                 }
-                 o.faults.silentFor.insert(*kind);
-             }
+             auto kinds = parseKinds(v, "--silent-for");
+             o.faults.silentFor.insert(kinds.begin(), kinds.end());
          }},
         {"foreign-client-id", "", "fault: echo a ClientId whose first six bytes differ",
          [](DeviceOptions& o, std::string_view) { o.faults.foreignClientId = true; }},
@@ -173,6 +186,48 @@ const std::vector<OptionEntry>& optionTable() {
         {"repeat-replies", "N", "fault: send every reply N times (default 1)",
          [](DeviceOptions& o, std::string_view v) {
              o.faults.repeatReplies = static_cast<int>(parseNumber(v, 1, 100, "--repeat-replies"));
+         }},
+        {"name-length", "N", "lie: write N as the name length of discovery replies, whatever the name",
+         [](DeviceOptions& o, std::string_view v) {
+             o.faults.nameLength = static_cast<std::uint32_t>(parseNumber(v, 0, 4294967295L, "--name-length"));
+         }},
+        {"unterminated-fields", "", "lie: netmask and gateway fill all 16 bytes of their fields, no zero byte",
+         [](DeviceOptions& o, std::string_view) { o.faults.unterminatedFields = true; }},
+        {"reply-size", "N", "lie: cut or pad (with 'A') replies to N bytes (those of --lie-for, else all)",
+         [](DeviceOptions& o, std::string_view v) {
+             o.faults.replySize = static_cast<std::size_t>(parseNumber(v, 1, 65507, "--reply-size"));
+         }},
+        {"lie-for", "KINDS", "the requests whose replies --reply-size changes (default all)",
+         [](DeviceOptions& o, std::string_view v) {
+             auto kinds = parseKinds(v, "--lie-for");
+             o.faults.lieFor.insert(kinds.begin(), kinds.end());
+         }},
+        {"vanish-after", "N", "fault: answer the first N requests meant for this box, then nothing at all",
+         [](DeviceOptions& o, std::string_view v) {
+             o.faults.vanishAfter = static_cast<int>(parseNumber(v, 0, 1000000, "--vanish-after"));
+         }},
+        {"flood", "KIND", "fault: flood the utility once --flood-on is read: other-opcode, foreign-client, other-address",
+         [](DeviceOptions& o, std::string_view v) {
+             FloodPlan& plan = floodPlan(o);
+             if (v == "other-opcode") plan.kind = FloodKind::OtherOpcode;
+             else if (v == "foreign-client") plan.kind = FloodKind::ForeignClient;
+             else if (v == "other-address") plan.kind = FloodKind::OtherAddress;
+             else throw OptionError{"--flood is other-opcode, foreign-client or other-address"};
+             plan.armed = true;
+         }},
+        {"flood-on", "KINDS", "requests that set a flood off, whichever box they name (default: any)",
+         [](DeviceOptions& o, std::string_view v) { floodPlan(o).triggers = parseKinds(v, "--flood-on"); }},
+        {"flood-rate", "N", "flood datagrams per millisecond (default 1)",
+         [](DeviceOptions& o, std::string_view v) {
+             floodPlan(o).perMillisecond = static_cast<int>(parseNumber(v, 1, 200, "--flood-rate"));
+         }},
+        {"flood-ms", "MS", "longest a flood lasts (default 1000)",
+         [](DeviceOptions& o, std::string_view v) {
+             floodPlan(o).duration = std::chrono::milliseconds(parseNumber(v, 1, 60000, "--flood-ms"));
+         }},
+        {"flood-max", "N", "most datagrams one flood sends (default 10000)",
+         [](DeviceOptions& o, std::string_view v) {
+             floodPlan(o).maxCount = parseNumber(v, 1, 2000000, "--flood-max");
          }},
     };
     return table;
@@ -243,6 +298,10 @@ OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ost
             err << "lumiscan-device: " << e.message << '\n';
             return {std::nullopt, 2};
         }
+    }
+    if (options.faults.flood && !options.faults.flood->armed) {
+        err << "lumiscan-device: --flood-on, --flood-rate, --flood-ms and --flood-max need --flood KIND\n";
+        return {std::nullopt, 2};
     }
     return {std::move(options), 0};
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -23,6 +24,26 @@ enum class ReplyRoute { Group, Sender };
 // Which address a set-static-address reply carries at offsets 17..20.
 enum class StaticReplyAddress { New, Old };
 
+// What a flood is made of. Every kind is built against the request that
+// set it off, so it passes as many of the utility's acceptance tests as it
+// can while still not being the reply:
+//   OtherOpcode    what no exchange awaits: requests of another copy of the
+//                  utility for a box nobody has, and opcodes no layout uses
+//   ForeignClient  the awaited kind, echoing a ClientId with other first bytes
+//   OtherAddress   the awaited kind and ClientId, from addresses of no box here
+enum class FloodKind { OtherOpcode, ForeignClient, OtherAddress };
+
+// A burst of datagrams a hostile neighbour sends while the utility waits.
+// It is bounded twice over, by count and by time, and stops by itself.
+struct FloodPlan {
+    bool armed = false;                 // --flood given; its bounds alone flood nothing
+    FloodKind kind = FloodKind::OtherOpcode;
+    std::set<RequestKind> triggers;     // empty: any request sets it off
+    int perMillisecond = 1;
+    std::chrono::milliseconds duration{1000};
+    long maxCount = 10000;
+};
+
 // Ways the simulated box departs from a well-behaved one. Each new
 // misbehaviour gets a field here and a row in the option table.
 struct DeviceFaults {
@@ -31,6 +52,15 @@ struct DeviceFaults {
     bool scrambleClientIdTail = false;  // echo the first six bytes right, the last four wrong
     StaticReplyAddress staticReplyFrom = StaticReplyAddress::New;
     int repeatReplies = 1;              // every reply leaves this many times
+    // Lies about lengths and layouts.
+    std::optional<std::uint32_t> nameLength;  // name length field of discovery replies, whatever the name is
+    bool unterminatedFields = false;    // netmask and gateway fill their 16 bytes, no zero byte
+    std::optional<std::size_t> replySize;     // replies cut or padded (with 'A') to this many bytes
+    std::set<RequestKind> lieFor;       // the replies --reply-size changes; empty: all
+    // A box that stops answering anything after this many requests, as if
+    // it had been switched off or unplugged.
+    std::optional<int> vanishAfter;
+    std::optional<FloodPlan> flood;
 };
 
 struct DeviceOptions {

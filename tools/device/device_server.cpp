@@ -28,7 +28,9 @@ DeviceServer::DeviceServer(const DeviceOptions& options, std::vector<DeviceInter
       interfaces_(std::move(interfaces)),
       log_(log),
       device_(options, std::move(initial)),
-      socket_(uniqueIndexes(interfaces_)) {}
+      socket_(uniqueIndexes(interfaces_)) {
+    if (options_.faults.flood) flooder_.emplace(*options_.faults.flood, device_.state().address, device_.state().identity);
+}
 
 std::string DeviceServer::interfaceName(unsigned index) const {
     char name[IF_NAMESIZE] = {};
@@ -55,6 +57,8 @@ void DeviceServer::handle(const ReceivedDatagram& datagram) {
     if (response.kind) fields.emplace_back("kind", RequestLog::text(requestKindName(*response.kind)));
     if (!response.note.empty()) fields.emplace_back("note", RequestLog::text(response.note));
     log_.write("request", fields);
+    // A hostile neighbour floods whoever asks, whichever box was asked.
+    if (flooder_ && response.kind) startFlood(*request, *response.kind, datagram);
 
     const auto due = Clock::now() + options_.replyDelay;
     for (std::size_t i = 0; i < response.replies.size(); ++i) {
@@ -104,6 +108,46 @@ void DeviceServer::send(const PendingReply& reply) {
     log_.write("reply", fields);
 }
 
+void DeviceServer::startFlood(const wire::ParsedRequest& request, RequestKind kind,
+                              const ReceivedDatagram& datagram) {
+    if (flooder_->active()) {
+        flooder_->follow(request);
+        return;
+    }
+    if (!flooder_->trigger(request, kind, Clock::now())) return;
+    floodTarget_ = datagram.source;
+    floodInterface_ = datagram.interfaceIndex;
+    floodSendFailures_ = 0;
+    floodError_.clear();
+    const FloodPlan& plan = *options_.faults.flood;
+    log_.write("flood", {{"trigger", RequestLog::text(requestKindName(kind))},
+                         {"target", RequestLog::address(floodTarget_)},
+                         {"per_ms", std::to_string(plan.perMillisecond)},
+                         {"max_ms", std::to_string(plan.duration.count())},
+                         {"max_count", std::to_string(plan.maxCount)}});
+}
+
+void DeviceServer::sendFlood() {
+    if (!flooder_ || !flooder_->active()) return;
+    for (const auto& datagram : flooder_->due(Clock::now())) {
+        std::string error;
+        const bool sent = options_.replyRoute == ReplyRoute::Group
+                              ? socket_.sendToGroup(datagram, floodInterface_, error)
+                              : socket_.sendTo(datagram, floodTarget_, error);
+        if (!sent) {
+            ++floodSendFailures_;
+            floodError_ = error;
+        }
+    }
+    // One line per flood, not per datagram: the log stays readable.
+    if (!flooder_->active()) {
+        RequestLog::Fields fields = {{"sent", std::to_string(flooder_->sent() - floodSendFailures_)},
+                                     {"failed", std::to_string(floodSendFailures_)}};
+        if (!floodError_.empty()) fields.emplace_back("error", RequestLog::text(floodError_));
+        log_.write("flood-end", fields);
+    }
+}
+
 void DeviceServer::applyAddressChange(const AddressChange& change) {
     RequestLog::Fields fields = {
         {"from", RequestLog::address(change.from)},
@@ -132,6 +176,8 @@ int DeviceServer::run(const sigset_t& waitMask, const volatile std::sig_atomic_t
     while (!stopRequested) {
         std::optional<Clock::time_point> wake;
         if (!pending_.empty()) wake = pending_.front().due;
+        if (auto flood = flooder_ ? flooder_->nextDue() : std::nullopt; flood && (!wake || *flood < *wake))
+            wake = flood;
         if (deadline && (!wake || *deadline < *wake)) wake = deadline;
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
@@ -149,6 +195,7 @@ int DeviceServer::run(const sigset_t& waitMask, const volatile std::sig_atomic_t
             while (auto datagram = socket_.receive()) handle(*datagram);
         }
         sendDue();
+        sendFlood();
         if (deadline && Clock::now() >= *deadline) {
             log_.write("stop", {{"reason", RequestLog::text("exit-after")}});
             return 0;

@@ -8,6 +8,7 @@
 #include "tools/device/device_interface.h"
 #include "tools/device/device_options.h"
 #include "tools/device/device_socket.h"
+#include "tools/device/flooder.h"
 #include "tools/device/interface_address_mover.h"
 #include "tools/device/request_log.h"
 #include "tools/device/simulated_device.h"
@@ -43,6 +44,8 @@ private:
     void sendDue();
     void send(const PendingReply& reply);
     void applyAddressChange(const AddressChange& change);
+    void startFlood(const wire::ParsedRequest& request, RequestKind kind, const ReceivedDatagram& datagram);
+    void sendFlood();
     [[nodiscard]] std::string interfaceName(unsigned index) const;
 
     DeviceOptions options_;
@@ -52,6 +55,14 @@ private:
     DeviceSocket socket_;
     InterfaceAddressMover mover_;
     std::vector<PendingReply> pending_;  // ordered by due time, then arrival
+
+    // A flood goes where the request that set it off came from, by the
+    // route replies take.
+    std::optional<Flooder> flooder_;
+    Octets floodTarget_{};
+    unsigned floodInterface_ = 0;
+    long floodSendFailures_ = 0;
+    std::string floodError_;
 };
 
 }  // namespace lumiscan::device

@@ -58,13 +58,33 @@ bool SimulatedDevice::addressedToMe(const wire::ParsedRequest& request) const {
 
 wire::Bytes SimulatedDevice::discoveryReply(const wire::ClientId& echo) const {
     const char flag = state_.dhcp ? '1' : '0';
-    if (options_.replyOpcode == wire::kExtendedDiscoveryReply) {
-        return wire::buildExtendedDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask,
-                                                 state_.gateway, options_.typeByte1, options_.typeByte2,
-                                                 options_.name);
+    const bool extended = options_.replyOpcode == wire::kExtendedDiscoveryReply;
+    wire::Bytes reply =
+        extended ? wire::buildExtendedDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask,
+                                                     state_.gateway, options_.typeByte1, options_.typeByte2,
+                                                     options_.name)
+                 : wire::buildDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask, state_.gateway,
+                                             options_.name);
+    if (options_.faults.nameLength) {
+        const std::uint32_t n = *options_.faults.nameLength;
+        const std::size_t at = extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength;
+        for (std::size_t i = 0; i < 4; ++i) reply[at + i] = static_cast<std::uint8_t>((n >> (8 * i)) & 0xFF);
     }
-    return wire::buildDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask, state_.gateway,
-                                     options_.name);
+    if (options_.faults.unterminatedFields) {
+        // Each field keeps its text and fills the rest of its 16 bytes with
+        // digits, so no zero byte ends it.
+        for (std::size_t field : {wire::offset::kNetmask, wire::offset::kGateway}) {
+            for (std::size_t i = field; i < field + wire::kTextFieldSize; ++i)
+                if (reply[i] == 0) reply[i] = '9';
+        }
+    }
+    return reply;
+}
+
+void SimulatedDevice::applyLies(RequestKind kind, wire::Bytes& reply) const {
+    const auto& lieFor = options_.faults.lieFor;
+    if (!lieFor.empty() && lieFor.count(kind) == 0) return;
+    if (options_.faults.replySize) reply.resize(*options_.faults.replySize, 'A');
 }
 
 wire::Bytes SimulatedDevice::queryAnswer(RequestKind kind, const wire::ParsedRequest& request,
@@ -131,6 +151,12 @@ DeviceResponse SimulatedDevice::respond(const wire::ParsedRequest& request) {
         response.note = "addressed to another box";
         return response;
     }
+    // Counted whether answered or not: a box that is gone is gone for all.
+    if (options_.faults.vanishAfter && requestsForMe_ >= *options_.faults.vanishAfter) {
+        response.note = "vanished";
+        return response;
+    }
+    ++requestsForMe_;
     if (options_.faults.silentFor.count(*response.kind) != 0) {
         response.note = "silent for this request kind";
         return response;
@@ -145,6 +171,7 @@ DeviceResponse SimulatedDevice::respond(const wire::ParsedRequest& request) {
         reply = runCommand(*response.kind, request, echo, response);
     }
     if (reply) {
+        applyLies(*response.kind, *reply);
         for (int i = 0; i < options_.faults.repeatReplies; ++i) response.replies.push_back(*reply);
     }
     return response;

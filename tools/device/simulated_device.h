@@ -57,8 +57,11 @@ private:
     std::optional<wire::Bytes> runCommand(RequestKind kind, const wire::ParsedRequest& request,
                                           const wire::ClientId& echo, DeviceResponse& response);
 
+    void applyLies(RequestKind kind, wire::Bytes& reply) const;
+
     DeviceOptions options_;
     DeviceState state_;
+    int requestsForMe_ = 0;
 };
 
 }  // namespace lumiscan::device
