@@ -13,6 +13,9 @@
 #include "ui/framework/qt/qt_backend.h"
 #include "ui/main_dialog.h"
 #include "ui/main_window_services.h"
+#if defined(LUMISCAN_LANGUAGE_FLOW)
+#include "multilang/language_dialog_flow.h"
+#endif
 
 int main(int argc, char** argv) {
     using namespace lumiscan;
@@ -30,6 +33,11 @@ int main(int argc, char** argv) {
     ui::DialogEnvironment environment(*windows, programResources, services.clock());
     environment.setDialogColors(resources::kProgramDialogColors);
     environment.setApplicationIcon(resources::kApplicationIcon);
+#if defined(LUMISCAN_LANGUAGE_FLOW)
+    services.appServices().runLanguageDialog = [&environment, &services] {
+        return runLanguageFlow(environment, services.appServices());
+    };
+#endif
 
     if (auto driven = ui::DrivenMainDialog::fromEnvironment(environment, services.appServices())) {
         driven->doModal();
