@@ -22,7 +22,9 @@ bool RestartWaitLink::withBar(void (*action)(RestartProgressBar&)) {
 
 void RestartWaitLink::finishedLastStep() {
     std::lock_guard lock(mutex_);
-    languageOutcome_ = 0;
+    // After the timer ended the wait the outcome is already 0, and the flow
+    // may have gone on: a late worker writes nothing.
+    if (bar_) languageOutcome_ = 0;
 }
 
 bool RestartWaitLink::open() {

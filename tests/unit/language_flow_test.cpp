@@ -243,6 +243,17 @@ TEST(RestartWait, TimerWinningTheRaceStillEndsWithOutcomeZeroAndLeavesTheBarAlon
     EXPECT_LT(stepsAtEnd, 99);
 }
 
+TEST(RestartWait, AWorkerFinishingAfterTheTimerWritesNothing) {
+    FakeClock clock;
+    CountingBar bar;
+    std::atomic<std::int32_t> outcome{-1};
+    auto link = std::make_shared<RestartWaitLink>(bar, outcome);
+    link->endWaitFromTimer();
+    outcome = -1;  // a new flow has begun and been cancelled
+    link->finishedLastStep();
+    EXPECT_EQ(outcome, -1);
+}
+
 TEST(Languages, AnswersReadLikeAtoi) {
     struct Case {
         const char* text;
