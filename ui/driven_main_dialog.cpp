@@ -61,7 +61,7 @@ std::unique_ptr<DrivenMainDialog> DrivenMainDialog::fromEnvironment(DialogEnviro
     }
     Script script;
     script.reportPath = report;
-    script.clicks = wordsOf(std::getenv("LUMISCAN_WINDOW_CLICKS"));
+    script.steps = wordsOf(std::getenv("LUMISCAN_WINDOW_STEPS"));
     if (const char* step = std::getenv("LUMISCAN_WINDOW_STEP_MS"); step != nullptr && std::atoi(step) > 0) {
         script.step = std::chrono::milliseconds(std::atoi(step));
     }
@@ -137,7 +137,7 @@ std::string DrivenMainDialog::panelJson() {
 bool DrivenMainDialog::OnInitDialog() {
     const bool focus = MainDialog::OnInitDialog();
     writeLine("{\"event\":\"discovered\",\"rows\":" + rowsJson() + "}");
-    setTimer(kStepTimer, script_.step);
+    setTimer(kStepTimers[0], script_.step);
     return focus;
 }
 
@@ -150,32 +150,52 @@ void DrivenMainDialog::OnPaintRefresh() {
 }
 
 void DrivenMainDialog::OnTimer(int timerId) {
-    if (timerId != kStepTimer) {
+    if (timerId != kStepTimers[0] && timerId != kStepTimers[1]) {
         return;
     }
-    if (nextClick_ < script_.clicks.size()) {
-        const std::string& ip = script_.clicks[nextClick_++];
-        ListView& devices = listView(kDeviceList);
-        int found = -1;
-        for (int row = 0; row < devices.rowCount() && found < 0; ++row) {
-            if (devices.itemText(row, 1) == ip) {
-                found = row;
-            }
-        }
-        if (found < 0) {
-            writeLine("{\"event\":\"missing\",\"ip\":" + quoted(ip) + "}");
-            return;
-        }
-        devices.clickRow(found);
-        writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(ip) + ",\"panel\":" + panelJson() + "}");
+    killTimer(timerId);
+    if (nextStep_ < script_.steps.size()) {
+        setTimer(timerId == kStepTimers[0] ? kStepTimers[1] : kStepTimers[0], script_.step);
+        runStep(script_.steps[nextStep_++]);
         return;
     }
-    killTimer(kStepTimer);
     if (script_.stay) {
         return;
     }
     writeLine("{\"event\":\"done\"}");
     pushButton(kExitButton).click();
+}
+
+void DrivenMainDialog::runStep(const std::string& step) {
+    Dialog* top = environment().activeModalDialog();
+    if (step == "language") {
+        writeLine("{\"event\":\"pressed\",\"button\":\"Language\"}");
+        pushButton(kLanguageButton).click();
+        return;
+    }
+    if (step == "look") {
+        writeLine("{\"event\":\"top\",\"template\":" + std::to_string(top ? top->templateId() : 0) + "}");
+        return;
+    }
+    if (step == "cancel") {
+        if (top != nullptr && top != this) {
+            top->handleCommand(kIdCancel);
+        }
+        return;
+    }
+    ListView& devices = listView(kDeviceList);
+    int found = -1;
+    for (int row = 0; row < devices.rowCount() && found < 0; ++row) {
+        if (devices.itemText(row, 1) == step) {
+            found = row;
+        }
+    }
+    if (found < 0) {
+        writeLine("{\"event\":\"missing\",\"ip\":" + quoted(step) + "}");
+        return;
+    }
+    devices.clickRow(found);
+    writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(step) + ",\"panel\":" + panelJson() + "}");
 }
 
 }  // namespace lumiscan::ui

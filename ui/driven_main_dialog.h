@@ -22,19 +22,25 @@ namespace lumiscan::ui {
 //       {"event":"clicked", "ip":..., "panel":{...}} after each click, with
 //           the LAN panel, the four device buttons, the share list and the
 //           drive letters as they are then;
+//       {"event":"pressed", "button":"Language"} before the button runs;
+//       {"event":"top", "template":N} from a "look" step;
 //       {"event":"done"} before the program ends on its own.
-//   LUMISCAN_WINDOW_CLICKS="IP IP ..."  click these device rows (by their
-//       IP column), one per step, as a user's mouse click would.
+//   LUMISCAN_WINDOW_STEPS="STEP STEP ..."  one step per interval:
+//       an IP address    click the device row with that IP, as a mouse would;
+//       language         press the Language button;
+//       look             report the template of the dialog on top;
+//       cancel           press Escape in the dialog on top of the window.
 //   LUMISCAN_WINDOW_STEP_MS=N     time between steps (default 500).
 //   LUMISCAN_WINDOW_STAY=1        stay open after the last step; the
 //       window then ends as it always does (Exit, close box).
 //
 // Without STAY the program ends after the last step the way Exit ends it.
+// Steps go on while a dialog the steps opened runs over the window.
 class DrivenMainDialog final : public MainDialog {
 public:
     struct Script {
         std::string reportPath;
-        std::vector<std::string> clicks;
+        std::vector<std::string> steps;
         std::chrono::milliseconds step{500};
         bool stay = false;
     };
@@ -54,7 +60,12 @@ protected:
     void OnTimer(int timerId) override;
 
 private:
-    static constexpr int kStepTimer = 1;
+    // Two timers taking turns: a step that opens a modal dialog is still
+    // running while the next one is due, and a timer does not fire again
+    // inside its own handler.
+    static constexpr int kStepTimers[2] = {1, 2};
+
+    void runStep(const std::string& step);
 
     void writeLine(const std::string& json);
     std::string rowsJson();
@@ -64,7 +75,7 @@ private:
     std::ofstream report_;
     bool reportOk_ = false;
     bool shown_ = false;
-    std::size_t nextClick_ = 0;
+    std::size_t nextStep_ = 0;
 };
 
 }  // namespace lumiscan::ui

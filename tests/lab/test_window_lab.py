@@ -53,14 +53,14 @@ class WindowRun:
     """One run of the window with a report file in a scratch folder that
     also serves as its home (drive letters, settings)."""
 
-    def __init__(self, lab: Lab, clicks: list[str], step_ms: int = 300):
+    def __init__(self, lab: Lab, steps: list[str], step_ms: int = 300):
         self.scratch = tempfile.mkdtemp(prefix="lumiscan-window-lab-")
         self.report = os.path.join(self.scratch, "report.jsonl")
         self.env = {"QT_QPA_PLATFORM": "offscreen", "HOME": self.scratch,
                     "XDG_CONFIG_HOME": os.path.join(self.scratch, "config"),
                     "DBUS_SESSION_BUS_ADDRESS": "",
                     "LUMISCAN_WINDOW_REPORT": self.report,
-                    "LUMISCAN_WINDOW_CLICKS": " ".join(clicks),
+                    "LUMISCAN_WINDOW_STEPS": " ".join(steps),
                     "LUMISCAN_WINDOW_STEP_MS": str(step_ms)}
         self.lab = lab
 
@@ -126,6 +126,19 @@ class WindowOnTheLabLan(unittest.TestCase):
             mine = [r for r in self.lab.requests(box, kind="device-detail") if r["bytes"][17:21] == support.octets(address)]
             self.assertEqual(len(mine), 1, box)
             self.assertGreaterEqual(len(self.lab.requests(box, kind="discovery")), 2, box)
+
+    def test_the_language_button_opens_the_language_flow_over_the_window(self):
+        self.lab.clear_log("office")
+        code, events, stderr = WindowRun(self.lab, ["198.18.81.20", "language", "look", "cancel"],
+                                         step_ms=2500).run()
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual([e["event"] for e in events], ["discovered", "shown", "clicked", "pressed", "top", "done"])
+        self.assertEqual(events[4]["template"], 139, "the LanguageDialog runs over the window")
+        mine = support.octets("198.18.81.20")
+        for kind in ("disk-state", "codepage"):
+            self.assertTrue([r for r in self.lab.requests("office", kind=kind) if r["bytes"][17:21] == mine], kind)
+        # Cancelled: no rediscovery after the flow, only the first one.
+        self.assertEqual(len(self.lab.requests("office", kind="discovery")), 2)
 
     def test_the_window_opens_with_the_protocols_port_taken(self):
         # Another program holds the port on every address, without sharing it.
