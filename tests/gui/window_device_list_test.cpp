@@ -68,7 +68,10 @@ TEST_F(DeviceListTest, TheFirstDiscoveryFillsTheRowsInReplyOrderUnderTheirColumn
 TEST_F(DeviceListTest, ClickingARowSelectsTheDeviceFillsTheLanPanelAndAsksForItsShares) {
     drives.remote['Y'] = "\\\\OFFICE-NAS\\hdd_1";
     runWindow([&](MainDialog& window) {
+        activate(window);
+        window.control(kRefreshButton).setFocus();
         clickDevice(window, "198.18.1.20");
+        EXPECT_TRUE(window.control(kDeviceList).hasFocus());
         EXPECT_TRUE(window.deviceSelected());
         EXPECT_EQ(state.selectedIp, "198.18.1.20");
         EXPECT_EQ(state.selectedAddress, "198.18.1.20");
@@ -80,7 +83,6 @@ TEST_F(DeviceListTest, ClickingARowSelectsTheDeviceFillsTheLanPanelAndAsksForIts
         EXPECT_EQ(office->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)), 1);
         // The click compares hosts ignoring case, and shares always do.
         EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", "Y:"}, {"PUBLIC", ""}}));
-        EXPECT_TRUE(window.control(kDeviceList).hasFocus() || !windowWidget(window).isActiveWindow());
     });
 }
 
