@@ -130,13 +130,18 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
         if (report.generation == 0)
             io.err << "The box names its disk share '" << terminalText(state.sharename.view())
                    << "', which is neither HDD_1 nor HDD_a; nothing was copied.\n";
+        else if (report.filesWritten == 0)
+            io.err << "No file was written.\n";
         else
             io.err << report.filesWritten << " of " << report.fileCount
                    << " files were written before the failure; they stay on the box.\n";
         return kExitFailed;
     }
     io.out << "Installed " << report.fileCount << " files under " << report.targetFolder << "; codepage "
-           << state.codepage.str() << " set.\n";
+           << state.codepage.str() << (report.codepageConfirmed ? " set.\n" : " sent.\n");
+    if (!report.codepageConfirmed)
+        io.err << "The box did not confirm the codepage; it restarts with it all the same if it got the "
+                  "request. 'lumiscan-cli status' shows the codepage once it is back.\n";
     if (parsed.has("--no-wait")) return kExitOk;
 
     // The box restarts now; the window waits a fixed 90 seconds and so do we.

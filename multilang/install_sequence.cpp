@@ -68,7 +68,7 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
         }
         if (!failed) {
             state.codepage = plan.codepageText;
-            transactions.setCodepage();
+            report.codepageConfirmed = transactions.setCodepage() != 0;
         }
     }
 

@@ -47,6 +47,7 @@ struct InstallReport {
     int filesWritten = 0;
     int fileCount = 0;
     bool copyFailed = false;
+    bool codepageConfirmed = false;  // the box answered set-codepage (the flow goes on either way)
 };
 
 // The disk share name to generation and folder: empty or "HDD_a" (any case)

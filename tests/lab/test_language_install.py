@@ -184,8 +184,12 @@ class LanguageInstallLab(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 names = INSTALL_LISTS[(row.language, row.generation)]
                 self.assertEqual(attempted(done.stdout), names)
-                self.assertIn(f"Installed {len(names)} files under {row.folder}; codepage {row.codepage} set.\n",
-                              done.stdout)
+                # A box that never confirms the codepage is told so, not "set".
+                confirmed = "set-codepage" not in row.silent_for
+                self.assertIn(f"Installed {len(names)} files under {row.folder}; codepage {row.codepage} "
+                              + ("set.\n" if confirmed else "sent.\n"), done.stdout)
+                if not confirmed:
+                    self.assertIn("The box did not confirm the codepage", done.stderr)
                 # Byte for byte, and nothing anywhere else on the share.
                 self.assertEqual(box.share_files(), self.expected_files(row.language, row.generation, row.share))
                 self.assertEqual(box.steps(), PRECHECKS + [("command10", "rw")]
@@ -254,7 +258,8 @@ class LanguageInstallLab(unittest.TestCase):
                 done = self.nas.install(row.language, interface=PC_LAN1)
                 self.assertEqual(done.returncode, 1, done.stdout)
                 self.assertIn(CHECK_DRIVES, done.stderr)
-                self.assertIn(f"{row.written} of {len(names)} files were written before the failure", done.stderr)
+                self.assertIn(f"{row.written} of {len(names)} files were written before the failure" if row.written
+                              else "No file was written.", done.stderr)
                 # The copies stop at the first failure, and nothing is undone.
                 self.assertEqual(attempted(done.stdout), names[:row.written + 1])
                 self.assertEqual(self.nas.share_files(),
