@@ -2,19 +2,11 @@
 
 #include <cstdio>
 
+#include "cli/utf8_sequence.h"
+
 namespace lumiscan::cli {
 
 namespace {
-
-// Length of a well-formed UTF-8 sequence at `i`, or 0.
-std::size_t utf8Length(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return 0;
-    return n;
-}
 
 void escape(std::string& out, unsigned char c) {
     char code[8];
@@ -29,7 +21,7 @@ std::string terminalText(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8Length(text, i);
+        const std::size_t n = utf8SequenceLength(text, i);
         const bool control = c < 0x20 || c == 0x7F;
         // U+0080 to U+009F: the C1 controls, which some terminals obey.
         const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
