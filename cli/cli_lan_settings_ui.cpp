@@ -1,5 +1,7 @@
 #include "cli/cli_lan_settings_ui.h"
 
+#include "cli/terminal_messages.h"
+
 #include <ostream>
 
 #include "platform/linux/admin_settings.h"
@@ -7,8 +9,7 @@
 namespace lumiscan::cli {
 
 void CliLanSettingsUi::showMessage(std::string_view text, std::string_view caption, MessageIcon) {
-    if (caption == "Confirm") session_.io.out << text << "\n";
-    else session_.io.err << caption << ": " << text << "\n";
+    printMessage(session_.io, text, caption);
 }
 
 void CliLanSettingsUi::focusAddressField(AddressKind kind, int) {

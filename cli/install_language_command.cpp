@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "cli/terminal_messages.h"
 #include "cli/terminal_text.h"
 #include "multilang/install_sequence.h"
 #include "multilang/language_prechecks.h"
@@ -39,7 +40,7 @@ class TerminalLanguageUi final : public LanguageFlowUi, public InstallSequenceUi
 public:
     explicit TerminalLanguageUi(CommandIo& io) : io_(io) {}
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
-        io_.err << (caption.empty() ? std::string_view("lumiscan") : caption) << ": " << text << "\n";
+        printMessage(io_, text, caption);
     }
     void startCommand(const std::string& commandLine) override {
         // A terminal has no window to open the pages in; say where they are.

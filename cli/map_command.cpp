@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "cli/terminal_messages.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
 #include "platform/linux/linux_system_facts.h"
@@ -26,20 +27,11 @@ public:
         : session_(session), user_(std::move(user)), remoteName_(std::move(remoteName)) {}
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
-        if (caption == "Confirm") session_.io.out << text << "\n";
-        else session_.io.err << caption << ": " << text << "\n";
+        printMessage(session_.io, text, caption);
     }
 
     void refreshAfterDeviceGone() override {
-        const std::string ip = session_.state.selectedAddress.str();
-        session_.io.err << "Looking for the boxes on this LAN again...\n";
-        session_.discover();
-        if (session_.state.deviceList.containsDevice(ip))
-            session_.io.err << "The box at " << ip << " answers the discovery but not on its web port 80; "
-                            << "check that its web server runs, then try again.\n";
-        else
-            session_.io.err << "The box at " << ip << " is gone from the LAN; "
-                            << "'lumiscan-cli discover' lists the boxes that answer.\n";
+        reportDeviceGone(session_, "check that its web server runs, then try again.");
     }
 
     void runShareLoginDialog() override {

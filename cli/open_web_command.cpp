@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "cli/terminal_messages.h"
 #include "platform/linux/desktop_browser_registry.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/spawn_command_starter.h"
@@ -16,19 +17,10 @@ class CliWebLaunchUi final : public ReachabilityUi {
 public:
     explicit CliWebLaunchUi(CliSession& session) : session_(session) {}
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
-        if (caption == "Confirm") session_.io.out << text << "\n";
-        else session_.io.err << caption << ": " << text << "\n";
+        printMessage(session_.io, text, caption);
     }
     void refreshAfterDeviceGone() override {
-        const std::string ip = session_.state.selectedAddress.str();
-        session_.io.err << "Looking for the boxes on this LAN again...\n";
-        session_.discover();
-        if (session_.state.deviceList.containsDevice(ip))
-            session_.io.err << "The box at " << ip << " answers the discovery but not on its web port 80; "
-                            << "its web pages may still be starting: try again in a minute.\n";
-        else
-            session_.io.err << "The box at " << ip << " is gone from the LAN; "
-                            << "'lumiscan-cli discover' lists the boxes that answer.\n";
+        reportDeviceGone(session_, "its web pages may still be starting: try again in a minute.");
     }
 
 private:

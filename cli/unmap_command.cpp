@@ -2,6 +2,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/terminal_messages.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
 #include "platform/linux/linux_system_facts.h"
@@ -17,8 +18,7 @@ class CliDisconnectUi final : public DriveMappingUi {
 public:
     explicit CliDisconnectUi(CommandIo& io) : io_(io) {}
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
-        if (caption == "Confirm") io_.out << text << "\n";
-        else io_.err << caption << ": " << text << "\n";
+        printMessage(io_, text, caption);
     }
     void refreshAfterDeviceGone() override {}
     void runShareLoginDialog() override {}
