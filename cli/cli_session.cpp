@@ -42,20 +42,26 @@ bool CliSession::start() {
                       "connect this PC to the LAN of the boxes and try again\n";
         return false;
     }
-    // Without a receive socket nothing a box sends can be heard; the one
-    // thing that keeps a socket from binding an address that is up is
-    // another program holding the port without sharing it.
-    const auto& table = network_.interfaceTable();
+    // Another program that holds the port without sharing it keeps our
+    // receive sockets from binding: say so instead of reporting an empty LAN.
+    const auto& conflicts = stack_.inner.portConflicts();
     if (network_.receivingEntries() == 0) {
-        io.err << "lumiscan-cli: port " << wire::kPort
-               << " is in use by another program; close it and try again ('ss -ulpn sport = :" << wire::kPort
-               << "' shows which)\n";
+        if (!conflicts.empty())
+            io.err << "lumiscan-cli: port " << wire::kPort
+                   << " is in use by another program; close it and try again ('ss -ulpn sport = :" << wire::kPort
+                   << "' shows which)\n";
+        else
+            io.err << "lumiscan-cli: no socket could be opened on UDP port " << wire::kPort
+                   << "; check the system's limits on open files and try again\n";
         return false;
     }
-    for (const auto& entry : table.entries) {
-        if (!entry.receiveSocket)
-            io.err << "lumiscan-cli: port " << wire::kPort << " on " << entry.address.view()
-                   << " is in use by another program; boxes on that LAN cannot be heard\n";
+    for (const auto& conflict : conflicts) {
+        const std::string address = wire::addressText(conflict.address.octets);
+        io.err << "lumiscan-cli: port " << wire::kPort << " on " << address << " is in use by another program: "
+               << (conflict.unicast && conflict.group ? "no box on that LAN can be heard"
+                   : conflict.group                   ? "replies sent to the group 224.0.0.1 cannot be heard"
+                                                      : "replies sent straight to " + address + " cannot be heard")
+               << "; close it and try again\n";
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/drive_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,13 +61,26 @@ std::map<char, std::string> DriveStore::parse(const std::string& text) {
 
 std::map<char, std::string> DriveStore::read() const {
     if (!path_) return {};
-    std::ifstream in(*path_, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
     // A store far larger than 26 lines can hold is not ours.
-    if (text.str().size() > 64 * 1024) return {};
-    return parse(text.str());
+    constexpr std::size_t kMostBytes = 64 * 1024;
+    // Only a regular file is read: opening a named pipe would wait for a
+    // writer, and a device file in its place would never end.
+    const int fd = ::open(path_->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMostBytes) {
+        text.resize(kMostBytes + 1);
+        std::size_t got = 0;
+        for (ssize_t n = 0; got < text.size(); got += static_cast<std::size_t>(n)) {
+            n = ::read(fd, text.data() + got, text.size() - got);
+            if (n <= 0) break;
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (text.size() > kMostBytes) return {};
+    return parse(text);
 }
 
 std::optional<std::string> DriveStore::connectionOf(char letter) const {

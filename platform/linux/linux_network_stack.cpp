@@ -170,12 +170,17 @@ std::unique_ptr<SendSocket> LinuxNetworkStack::openSendSocket(const LocalAddress
 }
 
 std::unique_ptr<ReceiveSocket> LinuxNetworkStack::openReceiveSocket(const LocalAddress& address) {
+    PortConflict conflict{address};
     Fd unicast(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (unicast.valid()) {
         setIntOption(unicast.get(), SOL_SOCKET, SO_REUSEADDR, 1);
         sockaddr_in local = socketAddress(address.octets, wire::kPort);
-        if (::bind(unicast.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) unicast.reset();
-        else setByteOption(unicast.get(), IPPROTO_IP, IP_MULTICAST_LOOP, 0);
+        if (::bind(unicast.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            conflict.unicast = errno == EADDRINUSE;
+            unicast.reset();
+        } else {
+            setByteOption(unicast.get(), IPPROTO_IP, IP_MULTICAST_LOOP, 0);
+        }
     }
 
     Fd group(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
@@ -187,12 +192,17 @@ std::unique_ptr<ReceiveSocket> LinuxNetworkStack::openReceiveSocket(const LocalA
         join.imr_multiaddr = toInAddr(wire::kGroup);
         join.imr_address = toInAddr(address.octets);
         join.imr_ifindex = static_cast<int>(address.interfaceIndex);
-        if (::bind(group.get(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
-            ::setsockopt(group.get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) != 0)
+        if (::bind(group.get(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
+            conflict.group = errno == EADDRINUSE;
             group.reset();
-        else setByteOption(group.get(), IPPROTO_IP, IP_MULTICAST_LOOP, 0);
+        } else if (::setsockopt(group.get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) != 0) {
+            group.reset();
+        } else {
+            setByteOption(group.get(), IPPROTO_IP, IP_MULTICAST_LOOP, 0);
+        }
     }
 
+    if (conflict.unicast || conflict.group) conflicts_.push_back(conflict);
     if (!unicast.valid() && !group.valid()) return nullptr;
     return std::make_unique<LinuxReceiveSocket>(std::move(unicast), std::move(group));
 }

@@ -13,18 +13,23 @@ from __future__ import annotations
 
 import dataclasses
 import os
+import pathlib
 import subprocess
 import time
 import unittest
 
 import lab_test_support as support
 from lab_test_support import Lab
+from lumiscan_lab.user_command import user_command
 
 if os.environ.get("LUMISCAN_SANITIZED_CLI"):
     os.environ["LUMISCAN_CLI"] = os.environ["LUMISCAN_SANITIZED_CLI"]
 
-# Leaks are errors too: LeakSanitizer runs at exit and fails the run.
-os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0")
+# Leaks are errors too: LeakSanitizer runs at exit and fails the run. What
+# libsmbclient keeps for the whole process is suppressed (see the file);
+# matching it needs full stacks, the library has no frame pointers.
+os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
+os.environ.setdefault("LSAN_OPTIONS", f"suppressions={pathlib.Path(__file__).with_name('lsan_libsmbclient.supp')}")
 os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
 
 # Nominal longest waits, in seconds, when nothing acceptable arrives: the
@@ -76,11 +81,20 @@ class Run:
 
 
 def run_timed(lab: Lab, *args: str, input_text: str = "", env: dict[str, str] | None = None,
-              node: str = "pc", timeout: float = support.CLI_TIMEOUT) -> Run:
+              unset: tuple[str, ...] = (), user: str | None = None, node: str = "pc",
+              timeout: float = support.CLI_TIMEOUT) -> Run:
     """Runs the CLI to its end and keeps its output as bytes too: a box's
-    texts may hold anything, and the test must see exactly what went out."""
+    texts may hold anything, and the test must see exactly what went out.
+    `unset` names environment variables the CLI must not see; `user` runs
+    it as that user."""
+    argv = [support.cli_binary(), *args]
+    if unset:
+        argv = ["env", *[f"--unset={name}" for name in unset], *argv]
+    if user is not None:
+        # The variables are unset inside, after the user's own are set.
+        argv = user_command(argv, user, False, lab.workdir)
     start = time.monotonic()
-    done = lab.namespace(node).run([support.cli_binary(), *args], input=input_text.encode(), capture_output=True,
+    done = lab.namespace(node).run(argv, input=input_text.encode(), capture_output=True,
                                    timeout=timeout, env={**os.environ, **(env or {})}, check=False)
     seconds = time.monotonic() - start
     text = subprocess.CompletedProcess(done.args, done.returncode,

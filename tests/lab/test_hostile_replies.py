@@ -176,6 +176,11 @@ LIES = [
         ["device-detail"]),
     Lie("a share name of 200 characters is cut to 131", ["--shares", "S" * 200 + ":T"],
         ["shares", NAS_IP, "--json"], 0, None, ["device-detail"], ["S" * 131, "T"]),
+    # The install writes only under the two share names it knows; any other
+    # text a box sends never becomes part of a path.
+    Lie("a share name with path separators never becomes a path", ["--share-name", "HDD_a\\..\\../x"],
+        ["install-language", NAS_IP, "866", "--no-wait"], 1, "neither HDD_1 nor HDD_a; nothing was copied",
+        ["disk-state", "codepage", "command10"] + ["share-name"] * 10 + ["command13"]),
     Lie("a command reply of 1 byte", ["--lie-for", "set-codepage", "--reply-size", "1"],
         ["codepage", NAS_IP, "950"], 3, "did not confirm codepage 950", ["set-codepage"]),
     Lie("a command reply of 20 bytes has no address", ["--lie-for", "set-codepage", "--reply-size", "20"],

@@ -1,0 +1,90 @@
+"""Forty boxes on one LAN answer the same discovery at once. A discovery
+handles 32 datagrams per local address: the list must hold 32 boxes, each
+once, the ones whose replies were read first, and every command must go on
+working for the boxes listed."""
+
+from __future__ import annotations
+
+import json
+import unittest
+
+import hostile_support as hostile
+import lab_test_support as support
+from lab_test_support import Lab
+
+PC = "198.18.1.1"
+BOXES = 40
+ADDRESSES = [f"198.18.1.{100 + n}" for n in range(BOXES)]
+
+CONFIG = {
+    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
+    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
+    "devices": [{"name": f"box{n}", "interfaces": [{"lan": "lan1", "addresses": [address + "/24"]}],
+                 "simulator": {"name": f"BOX-{n:02d}"}} for n, address in enumerate(ADDRESSES)],
+}
+
+# Replies of different boxes leave within microseconds of each other and
+# may overtake one another on the way; this much is read as "at once".
+SAME_MOMENT = 0.005
+
+
+class FortyBoxesTest(unittest.TestCase):
+    lab: Lab
+
+    @classmethod
+    def setUpClass(cls):
+        cls.lab = Lab(CONFIG)
+        cls.lab.up()
+        cls.addClassCleanup(cls.lab.down)
+
+    def first_reply_times(self) -> dict[str, float]:
+        times = {}
+        for n, address in enumerate(ADDRESSES):
+            replies = [e["time"] for e in self.lab.device_log(f"box{n}") if e["event"] == "reply"]
+            if replies:
+                times[address] = min(replies)
+        return times
+
+    def test_the_list_holds_the_first_32_read(self):
+        for n in range(BOXES):
+            self.lab.clear_log(f"box{n}")
+        run = hostile.run_timed(self.lab, "discover", "--json")
+        limit = hostile.bound(1)
+        hostile.figure("crowd: 40 boxes answer one discovery", run, limit)
+        hostile.assert_clean(self, run)
+        hostile.assert_within(self, run, limit)
+        self.assertEqual(run.code, 0, run.done.stderr)
+        records = json.loads(run.done.stdout)
+        listed = [r["ip"] for r in records]
+        self.assertEqual(len(listed), 32, "32 datagrams handled, one box each")
+        self.assertEqual(len(set(listed)), 32)
+        self.assertTrue(set(listed) <= set(ADDRESSES))
+        for record in records:
+            self.assertEqual(record["name"], f"BOX-{ADDRESSES.index(record['ip']):02d}")
+        # Every box answered; the ones left out are among the last to do so.
+        times = self.first_reply_times()
+        self.assertEqual(len(times), BOXES, "every box answered the discovery")
+        thirty_second = sorted(times.values())[31]
+        for ip in set(ADDRESSES) - set(listed):
+            self.assertGreaterEqual(times[ip] + SAME_MOMENT, thirty_second,
+                                    f"{ip} answered well before the 32nd box and was left out")
+
+    def test_commands_go_on_working(self):
+        records = json.loads(hostile.run_timed(self.lab, "discover", "--json").done.stdout)
+        listed = [r["ip"] for r in records]
+        self.assertEqual(len(listed), 32)
+        run = hostile.run_timed(self.lab, "status", listed[0], "--json")
+        hostile.assert_clean(self, run)
+        self.assertEqual(run.code, 0, run.done.stderr)
+        self.assertEqual(json.loads(run.done.stdout), {"ideok": "3", "codepage": "850", "sharename": "HDD_1"})
+        run = hostile.run_timed(self.lab, "shares", listed[-1])
+        hostile.assert_clean(self, run)
+        self.assertEqual((run.code, run.done.stdout), (0, "HDD_1\n"), run.done.stderr)
+        # The plain table has a line per box and a heading.
+        run = hostile.run_timed(self.lab, "discover")
+        hostile.assert_clean(self, run)
+        self.assertEqual(len(run.done.stdout.splitlines()), 33)
+
+
+if __name__ == "__main__":
+    support.main()
