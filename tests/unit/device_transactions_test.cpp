@@ -2,8 +2,7 @@
 
 #include "protocol/device_transactions.h"
 #include "protocol/discovery.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/recording_console.h"
+#include "tests/support/one_box_lan.h"
 
 using namespace lumiscan;
 using namespace lumiscan::testing;
@@ -11,25 +10,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct TransactionFixture : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface({198, 18, 1, 2});
-    FakeDevice box{net, itf, {198, 18, 1, 20}};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
-        box.requests.clear();
-        clock.sleeps.clear();
-    }
+struct TransactionFixture : ::testing::Test, OneBoxLan {
+    void SetUp() override { bringUp(); }
     const wire::ParsedRequest& lastRequest() { return box.requests.back(); }
 };
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/lan_settings.h"
-#include "protocol/discovery.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/recording_console.h"
+#include "tests/support/one_box_lan.h"
 
 using namespace lumiscan;
 using namespace lumiscan::testing;
@@ -34,25 +32,13 @@ struct RecordingUi final : LanSettingsUi {
     }
 };
 
-struct LanSettingsFixture : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface({198, 18, 1, 2});
-    FakeDevice box{net, itf, {198, 18, 1, 20}};
+struct LanSettingsFixture : ::testing::Test, OneBoxLan {
     RecordingUi ui;
     AdminCredentials defaults;
 
     void SetUp() override {
         ui.state = &state;
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        state.selectedIp = "198.18.1.20";
-        box.requests.clear();
+        bringUp();
     }
     LanSettingsRequest staticRequest(Octets ip, Octets mask, Octets gw) {
         LanSettingsRequest r;

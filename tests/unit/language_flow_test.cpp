@@ -6,9 +6,7 @@
 #include "multilang/language_prechecks.h"
 #include "multilang/languages.h"
 #include "multilang/restart_wait.h"
-#include "protocol/discovery.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/recording_console.h"
+#include "tests/support/one_box_lan.h"
 
 using namespace lumiscan;
 using namespace lumiscan::testing;
@@ -26,28 +24,12 @@ struct RecordingFlowUi final : LanguageFlowUi, InstallSequenceUi {
     void endLoading() override { events.push_back("end loading"); }
 };
 
-struct FlowFixture : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface({198, 18, 1, 2});
-    FakeDevice box{net, itf, {198, 18, 1, 20}};
+struct FlowFixture : ::testing::Test, OneBoxLan {
     RecordingFlowUi ui;
     std::vector<std::string> written;
     std::set<std::string> failingFiles;
 
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        state.selectedIp = "198.18.1.20";
-        state.selectedAddress = "198.18.1.20";
-        box.requests.clear();
-        clock.sleeps.clear();
-    }
+    void SetUp() override { bringUp(); }
 
     InstallServices services() {
         InstallServices s;
