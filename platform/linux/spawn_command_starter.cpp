@@ -63,8 +63,10 @@ std::uint32_t SpawnCommandStarter::startCommand(const std::string& commandLine) 
     argv.push_back(nullptr);
     GError* error = nullptr;
     // Without DO_NOT_REAP the started program is reaped by GLib and
-    // outlives us; its output must not mix with ours on standard output.
-    auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL);
+    // outlives us; its output (browsers are chatty long after they start)
+    // must not mix with ours on the terminal.
+    auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                          G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL);
     if (g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &error)) return kStarted;
     std::uint32_t result = resultOf(error, (*words)[0]);
     g_error_free(error);

@@ -107,6 +107,7 @@ class LanguageBox:
         os.makedirs(workdir)
         config = samba.write_config(workdir, [{"name": share, "path": self.root, "writable": writable}])
         self._smbd = self.lab.start(self.node, samba.smbd_argv(config), label=f"{self.node}-smbd-{self._serial}")
+        self._smbd_config = config
         samba.wait_for_smbd(self.lab.namespace(self.node).name, self._smbd.popen)
         self.start_simulator(self.simulator_options(disk_state=disk_state, codepage=codepage,
                                                     share_name=share if share_name is None else share_name,
@@ -137,6 +138,8 @@ class LanguageBox:
         """The disk share goes away (the box's disk, or the whole box, is gone)."""
         if self._smbd is not None:
             self.lab.stop(self._smbd)
+            # Share listings start RPC helpers in a session of their own.
+            samba.end_rpc_helpers(self._smbd_config)
             self._smbd = None
 
     # -- running the install -----------------------------------------------
