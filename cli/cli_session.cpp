@@ -3,12 +3,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "protocol/discovery.h"
 #include "protocol/wire_format.h"
 
 namespace lumiscan::cli {
+
+namespace {
+// Datagrams one discovery handles per local address.
+constexpr int kRepliesPerDiscovery = 32;
+}  // namespace
 
 CliSession::CliSession(CommandIo& commandIo)
     : io(commandIo), network_(stack_, clock, random_), transactions_(state, network_, console_) {}
@@ -78,8 +85,20 @@ int CliSession::selectDevice(const std::string& ip) {
     state.selectedAddress = ip;
     discover();
     if (!state.findSelectedDevice()) {
-        io.err << "lumiscan-cli: no device answered at " << ip << ": is it on this LAN? "
-               << "(lumiscan-cli discover lists the boxes that answer)\n";
+        // A discovery reads 32 replies per local address; on a LAN with more
+        // boxes the one asked for may simply not have been among them.
+        std::vector<int> perEntry(static_cast<std::size_t>(network_.interfaceTable().interfaceCount()), 0);
+        for (const auto& record : state.deviceList)
+            if (network_.interfaceTable().valid(record.interfaceIndex))
+                ++perEntry[static_cast<std::size_t>(record.interfaceIndex)];
+        const bool crowded = std::find(perEntry.begin(), perEntry.end(), kRepliesPerDiscovery) != perEntry.end();
+        if (crowded)
+            io.err << "lumiscan-cli: no device answered at " << ip << " among the " << kRepliesPerDiscovery
+                   << " replies a discovery reads per local address; more boxes than that answer on this LAN, "
+                      "so try again: which ones are read first can change\n";
+        else
+            io.err << "lumiscan-cli: no device answered at " << ip << ": is it on this LAN? "
+                   << "(lumiscan-cli discover lists the boxes that answer)\n";
         return kExitNotFound;
     }
     return kExitOk;

@@ -73,6 +73,12 @@ class FortyBoxesTest(unittest.TestCase):
             self.assertGreaterEqual(times[ip] + SAME_MOMENT, thirty_second,
                                     f"{ip} answered well before the 32nd box and was left out")
 
+    def assert_left_out(self, run: hostile.Run) -> None:
+        # Said outright when the 32 read were 32 boxes; when a repeat was
+        # among them the list looks like an ordinary LAN's.
+        self.assertTrue(any(message in run.done.stderr for message in (
+            "among the 32 replies a discovery reads per local address", "is it on this LAN?")), run.done.stderr)
+
     def test_commands_go_on_working(self):
         records = json.loads(hostile.run_timed(self.lab, "discover", "--json").done.stdout)
         listed = [r["ip"] for r in records]
@@ -87,7 +93,7 @@ class FortyBoxesTest(unittest.TestCase):
                 hostile.assert_clean(self, run)
                 if run.code != 3:
                     return run
-                self.assertIn("among the 32 replies a discovery reads per local address", run.done.stderr)
+                self.assert_left_out(run)
             self.fail(f"none of {listed[:5]} was among the 32 read for {command}")
 
         run = ask("status", "--json")
@@ -100,11 +106,7 @@ class FortyBoxesTest(unittest.TestCase):
         run = hostile.run_timed(self.lab, "status", unlisted)
         hostile.assert_clean(self, run)
         if run.code == 3:
-            # Said outright when the 32 read were 32 boxes; when a repeat was
-            # among them the list looks like an ordinary LAN's.
-            self.assertTrue(any(message in run.done.stderr for message in (
-                "among the 32 replies a discovery reads per local address", "is it on this LAN?")),
-                run.done.stderr)
+            self.assert_left_out(run)
         else:  # read among the first 32 this time
             self.assertEqual(run.code, 0, run.done.stderr)
         # The plain table has a line per box and a heading.

@@ -102,9 +102,9 @@ STEPS = [
     # its first copy fails, as the box serves no share here (refused at
     # once; 5 s allowed for it).
     Step("install: share-name unanswered ten times", silent("share-name"), INSTALL, 1,
-         ["Please check hard drives.", "0 of"], ["disk-state", "codepage"] + INSTALL_TAIL, pauses=2 + 5),
+         ["Please check hard drives.", "No file was written."], ["disk-state", "codepage"] + INSTALL_TAIL, pauses=2 + 5),
     Step("install: gone after the pre-checks", gone_after(AFTER_DISCOVERY + 2), INSTALL, 1,
-         ["Please check hard drives.", "0 of"], ["disk-state", "codepage"] + INSTALL_TAIL, pauses=2 + 5),
+         ["Please check hard drives.", "No file was written."], ["disk-state", "codepage"] + INSTALL_TAIL, pauses=2 + 5),
 ]
 
 
