@@ -45,6 +45,9 @@ class FortyBoxesTest(unittest.TestCase):
                 times[address] = min(replies)
         return times
 
+    def all_reply_times(self) -> list[float]:
+        return [e["time"] for n in range(BOXES) for e in self.lab.device_log(f"box{n}") if e["event"] == "reply"]
+
     def test_the_list_holds_the_first_32_read(self):
         for n in range(BOXES):
             self.lab.clear_log(f"box{n}")
@@ -59,8 +62,11 @@ class FortyBoxesTest(unittest.TestCase):
         # 32 datagrams handled. A box that answers the first request late
         # has both its replies close together, and a repeat read among the
         # 32 adds no record.
+        # How many repeats are among them depends on how fast the boxes
+        # answer (slower under the sanitizers); the timing check below is
+        # what tells whether the first 32 were the ones read.
         self.assertLessEqual(len(listed), 32)
-        self.assertGreaterEqual(len(listed), 28, listed)
+        self.assertGreaterEqual(len(listed), 16, listed)
         self.assertEqual(len(set(listed)), len(listed), "one record per address")
         self.assertTrue(set(listed) <= set(ADDRESSES))
         for record in records:
@@ -68,10 +74,13 @@ class FortyBoxesTest(unittest.TestCase):
         # Every box answered; the ones left out are among the last to do so.
         times = self.first_reply_times()
         self.assertEqual(len(times), BOXES, "every box answered the discovery")
-        thirty_second = sorted(times.values())[31]
+        # The 32 datagrams read are the first 32 replies of any box, repeats
+        # to the second request included: no box left out may have answered
+        # before the 32nd of them.
+        thirty_second = sorted(self.all_reply_times())[31]
         for ip in set(ADDRESSES) - set(listed):
             self.assertGreaterEqual(times[ip] + SAME_MOMENT, thirty_second,
-                                    f"{ip} answered well before the 32nd box and was left out")
+                                    f"{ip} answered well before the 32nd reply and was left out")
 
     def assert_left_out(self, run: hostile.Run) -> None:
         # Said outright when the 32 read were 32 boxes; when a repeat was
