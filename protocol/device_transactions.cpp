@@ -32,11 +32,11 @@ std::optional<wire::Bytes> DeviceTransactions::query(const DeviceRecord& device,
     // The expected address is copied: the exchange must not follow a text
     // that changes under it.
     const std::string expected = state_.selectedIp.str();
-    ExchangeSpec spec{preSendCycles, wire::kQueryReply, std::string_view(expected), countedCycles};
+    ExchangePlan plan{preSendCycles, wire::kQueryReply, std::string_view(expected), countedCycles};
     // Replies carry no sub-code: what waits from before this request (a box
     // that answers twice, a late answer) would pass for its answer.
     network_.discardWaiting(device.interfaceIndex);
-    return network_.exchange(device.interfaceIndex, request, spec);
+    return network_.exchange(device.interfaceIndex, request, plan);
 }
 
 std::optional<wire::Bytes> DeviceTransactions::command(const DeviceRecord& device, wire::CommandCode code,
@@ -47,9 +47,9 @@ std::optional<wire::Bytes> DeviceTransactions::command(const DeviceRecord& devic
     auto request = wire::buildCommand(network_.clientId(), device.deviceId, code,
                                       dhcp ? std::string_view() : state_.pendingNetmask.view(),
                                       dhcp ? std::string_view() : state_.pendingGateway.view(), payload);
-    ExchangeSpec spec{0, wire::kCommandReply, expectedAddress, countedCycles};
+    ExchangePlan plan{0, wire::kCommandReply, expectedAddress, countedCycles};
     network_.discardWaiting(device.interfaceIndex);
-    return network_.exchange(device.interfaceIndex, request, spec);
+    return network_.exchange(device.interfaceIndex, request, plan);
 }
 
 std::int32_t DeviceTransactions::loginQuery() {

@@ -93,13 +93,13 @@ std::chrono::milliseconds NetworkLayer::nominalLongestWait(int countedCycles, in
     return wait * (countedCycles + preSendCycles) + kCyclePause * (countedCycles > 0 ? countedCycles - 1 : 0);
 }
 
-std::optional<wire::Bytes> NetworkLayer::exchange(int interfaceIndex, wire::ByteView request, const ExchangeSpec& spec) {
+std::optional<wire::Bytes> NetworkLayer::exchange(int interfaceIndex, wire::ByteView request, const ExchangePlan& plan) {
     // Datagrams of other kinds do not use up a cycle, so a stream of them
     // could hold the window forever; twice the nominal wait is the hard end.
-    const auto deadline = clock_.now() + 2 * nominalLongestWait(spec.countedCycles, spec.preSendCycles);
+    const auto deadline = clock_.now() + 2 * nominalLongestWait(plan.countedCycles, plan.preSendCycles);
     wire::Bytes datagram;
 
-    for (int i = 0; i < spec.preSendCycles; ++i) pollOnce(interfaceIndex, kCycleWait, datagram);
+    for (int i = 0; i < plan.preSendCycles; ++i) pollOnce(interfaceIndex, kCycleWait, datagram);
 
     sendToGroup(interfaceIndex, request);
 
@@ -108,17 +108,17 @@ std::optional<wire::Bytes> NetworkLayer::exchange(int interfaceIndex, wire::Byte
         Poll poll = pollOnce(interfaceIndex, kCycleWait, datagram);
         if (poll == Poll::ReadFailed) continue;
         if (poll == Poll::Datagram) {
-            if (!wire::hasOpcode(datagram, spec.awaitedOpcode)) continue;
+            if (!wire::hasOpcode(datagram, plan.awaitedOpcode)) continue;
             bool accepted = wire::echoesClientId(datagram, clientId_);
-            if (accepted && spec.expectedAddress) {
+            if (accepted && plan.expectedAddress) {
                 auto from = wire::replyAddress(datagram);
-                accepted = from && *from == *spec.expectedAddress;
+                accepted = from && *from == *plan.expectedAddress;
             } else if (accepted) {
                 accepted = wire::replyAddress(datagram).has_value();
             }
             if (accepted) return datagram;
         }
-        if (++counted >= spec.countedCycles) return std::nullopt;
+        if (++counted >= plan.countedCycles) return std::nullopt;
         clock_.sleepFor(kCyclePause);
     }
     return std::nullopt;

@@ -14,7 +14,7 @@ namespace lumiscan {
 
 // What one request-reply exchange waits for; the device transactions give
 // the values.
-struct ExchangeSpec {
+struct ExchangePlan {
     int preSendCycles = 0;                  // 0 or 11: drain what waits before sending
     std::uint8_t awaitedOpcode = 0;         // 4 for queries, 6 for commands
     std::optional<std::string_view> expectedAddress;
@@ -46,7 +46,7 @@ public:
 
     // Sends one request out of entry i and polls for its reply. Returns the
     // accepted datagram or nothing after the counted cycles.
-    std::optional<wire::Bytes> exchange(int interfaceIndex, wire::ByteView request, const ExchangeSpec& spec);
+    std::optional<wire::Bytes> exchange(int interfaceIndex, wire::ByteView request, const ExchangePlan& plan);
 
     // Building blocks shared with discovery.
     bool sendToGroup(int interfaceIndex, wire::ByteView datagram);

@@ -33,8 +33,8 @@ TEST(DialogUnits, MapEachFieldWithThePlatformsRounding) {
 
 TEST(DialogFont, ArialComesThroughAMetricCompatibleFace) {
     GuiTestEnvironment env;
-    const QFont eight = qt::dialogFont(FontSpec{"Arial", 8});
-    const QFont nine = qt::dialogFont(FontSpec{"Arial", 9});
+    const QFont eight = qt::dialogFont(FontChoice{"Arial", 8});
+    const QFont nine = qt::dialogFont(FontChoice{"Arial", 9});
     EXPECT_EQ(eight.pixelSize(), 11);
     EXPECT_EQ(nine.pixelSize(), 12);
     EXPECT_EQ(qt::dialogUnitsOf(eight), (DialogUnits{6, 12})) << QFontInfo(eight).family().toStdString();

@@ -33,7 +33,7 @@ struct ExchangeRig {
     }
     std::optional<wire::Bytes> run(int preSend, int cycles, std::optional<std::string_view> expected = "198.18.1.20") {
         wire::Bytes request = wire::buildQuery(layer.clientId(), kDevice, wire::QueryCode::DiskState);
-        return layer.exchange(itf, request, ExchangeSpec{preSend, wire::kQueryReply, expected, cycles});
+        return layer.exchange(itf, request, ExchangePlan{preSend, wire::kQueryReply, expected, cycles});
     }
 };
 

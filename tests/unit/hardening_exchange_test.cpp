@@ -78,7 +78,7 @@ TEST(HardeningExchange, EveryExchangeUnderAFloodEndsWithinTwiceItsNominalWait) {
         // Ten datagrams a millisecond for longer than any bound.
         rig.flood(c.kind, c.awaited, 100us, 3 * nominal);
         wire::Bytes request = wire::buildQuery(rig.layer.clientId(), {}, wire::QueryCode::DiskState);
-        auto got = rig.layer.exchange(rig.itf, request, ExchangeSpec{c.preSend, c.awaited, "198.18.1.20", c.cycles});
+        auto got = rig.layer.exchange(rig.itf, request, ExchangePlan{c.preSend, c.awaited, "198.18.1.20", c.cycles});
         EXPECT_FALSE(got) << c.why;
         EXPECT_LE(rig.clock.elapsed(), 2 * nominal + 10ms) << c.why;
         if (c.kind != Flood::OtherOpcode) {
@@ -94,7 +94,7 @@ TEST(HardeningExchange, AReplyAmongOtherOpcodesIsStillFound) {
     rig.flood(Flood::OtherOpcode, wire::kQueryReply, 100us, 3000ms);
     rig.net.deliver(rig.itf, 700ms, textReply(rig.layer.clientId(), {1, 2, 3, 4, 5, 6, 198, 18, 1, 20}, "3"));
     wire::Bytes request = wire::buildQuery(rig.layer.clientId(), {}, wire::QueryCode::DiskState);
-    auto got = rig.layer.exchange(rig.itf, request, ExchangeSpec{11, wire::kQueryReply, "198.18.1.20", 21});
+    auto got = rig.layer.exchange(rig.itf, request, ExchangePlan{11, wire::kQueryReply, "198.18.1.20", 21});
     ASSERT_TRUE(got);
     EXPECT_EQ(wire::queryAnswer(*got), "3");
     EXPECT_LT(rig.clock.elapsed(), 800ms);
@@ -173,7 +173,7 @@ TEST(HardeningExchange, ASocketWhoseReadsAlwaysFailCannotHoldAnything) {
     for (const auto& c : cases) {
         const auto start = clock.elapsed();
         wire::Bytes request = wire::buildQuery(layer.clientId(), {}, wire::QueryCode::DiskState);
-        EXPECT_FALSE(layer.exchange(0, request, ExchangeSpec{c.preSend, wire::kQueryReply, "198.18.1.20", c.cycles}));
+        EXPECT_FALSE(layer.exchange(0, request, ExchangePlan{c.preSend, wire::kQueryReply, "198.18.1.20", c.cycles}));
         const auto nominal = NetworkLayer::nominalLongestWait(c.cycles, c.preSend);
         EXPECT_LE(clock.elapsed() - start, 2 * nominal + 1ms) << c.cycles;
         EXPECT_GE(clock.elapsed() - start, 2 * nominal) << "failed reads are not counted, only the hard end stops them";

@@ -6,7 +6,7 @@
 #include "ui/framework/control_template.h"
 #include "ui/framework/dialog_style.h"
 #include "ui/framework/dlu_rect.h"
-#include "ui/framework/font_spec.h"
+#include "ui/framework/font_choice.h"
 
 namespace lumiscan::ui {
 
@@ -16,7 +16,7 @@ namespace lumiscan::ui {
 struct DialogTemplate {
     int id = 0;
     std::string caption;
-    FontSpec font;
+    FontChoice font;
     DluRect rect;
     DialogStyle style = DialogStyle::None;
     std::vector<ControlTemplate> controls;

@@ -6,10 +6,10 @@
 
 namespace lumiscan::ui::qt {
 
-QFont dialogFont(const FontSpec& spec) {
-    QFont font(toQString(spec.family));
+QFont dialogFont(const FontChoice& choice) {
+    QFont font(toQString(choice.family));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize((spec.pointSize * 96 + 36) / 72);
+    font.setPixelSize((choice.pointSize * 96 + 36) / 72);
     return font;
 }
 

@@ -3,7 +3,7 @@
 #include <QFont>
 
 #include "ui/framework/dialog_units.h"
-#include "ui/framework/font_spec.h"
+#include "ui/framework/font_choice.h"
 
 namespace lumiscan::ui::qt {
 
@@ -12,7 +12,7 @@ namespace lumiscan::ui::qt {
 // the base units (and with them every control rectangle) come out the same
 // on every screen. "Arial" is found through fontconfig, which gives a
 // metric-compatible face where Arial itself is not installed.
-QFont dialogFont(const FontSpec& spec);
+QFont dialogFont(const FontChoice& choice);
 DialogUnits dialogUnitsOf(const QFont& font);
 
 }  // namespace lumiscan::ui::qt
