@@ -10,7 +10,9 @@ both started through the lab in the box's own namespace.
 
 The share is guest-writable as on the boxes; `writable=False` makes it
 read-only and `with_folder=False` leaves the language folder out, so copies
-fail the way they fail on a box whose disk lost it.
+fail the way they fail on a box whose disk lost it. `limit_folder(size)`
+puts a disk of that size under the language folder, for a disk that fills
+up halfway through the copies.
 
 The simulator's log is kept across restarts of the simulator (a box that
 changes its answers, or goes silent, halfway through a run), so `steps()`
@@ -87,6 +89,7 @@ class LanguageBox:
         self.root = ""        # the folder smbd serves as the disk share
         self.folder = ""      # the language folder inside it
         self._smbd = None
+        self._limited = ""    # the folder a small tmpfs is mounted over, in smbd's view
         self._history: list[dict] = []
         self._serial = 0
 
@@ -134,8 +137,47 @@ class LanguageBox:
         self._history += self.lab.device_log(self.node)
         self.lab.start_device(self.node, arguments)
 
+    def limit_folder(self, size: int) -> None:
+        """Mounts a tmpfs of `size` bytes (rounded up to whole pages, which is
+        also how it counts each file) over the language folder, so the disk
+        fills up once that much is written. The mount is made in smbd's own
+        mount namespace: "ip netns exec" gives smbd a copy of the machine's
+        mounts that takes none made later, so a mount made here would go
+        unseen by the share. `share_files` reads through smbd's view while
+        it is mounted; `unmount_folder` (and `stop_share`) undo it."""
+        if self._smbd is None:
+            raise RuntimeError("limit_folder needs the share up")
+        self.unmount_folder()
+        done = self._in_smbd_mounts("mount", "-t", "tmpfs", "-o", f"size={size},mode=0777", "tmpfs", self.folder)
+        if done.returncode != 0:
+            raise RuntimeError(f"cannot mount a tmpfs over {self.folder} in smbd's view: {done.stderr.strip()}")
+        self._limited = self.folder
+
+    def unmount_folder(self) -> None:
+        """Undoes `limit_folder`; nothing when no folder is limited."""
+        if not self._limited:
+            return
+        folder, self._limited = self._limited, ""
+        if self._smbd.popen.poll() is not None:
+            return  # its mount namespace, and the mount with it, ended with smbd
+        # The smbd child of the install's connection may still be closing
+        # its handles in there for a moment after the CLI has ended.
+        deadline = time.monotonic() + 10
+        while True:
+            done = self._in_smbd_mounts("umount", folder)
+            if done.returncode == 0:
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"cannot unmount {folder} in smbd's view: {done.stderr.strip()}")
+            time.sleep(0.1)
+
+    def _in_smbd_mounts(self, *argv: str) -> subprocess.CompletedProcess:
+        return subprocess.run(["nsenter", "-t", str(self._smbd.popen.pid), "-m", *argv], capture_output=True,
+                              text=True, timeout=20, check=False)
+
     def stop_share(self) -> None:
         """The disk share goes away (the box's disk, or the whole box, is gone)."""
+        self.unmount_folder()
         if self._smbd is not None:
             self.lab.stop(self._smbd)
             # Share listings start RPC helpers in a session of their own.
@@ -185,10 +227,14 @@ class LanguageBox:
 
     def share_files(self) -> dict[str, bytes]:
         """Every file on the disk share by its path relative to the share."""
+        root = pathlib.Path(self.root)
+        if self._limited:
+            # The tmpfs is mounted in smbd's view only.
+            root = pathlib.Path(f"/proc/{self._smbd.popen.pid}/root") / root.relative_to("/")
         files = {}
-        for path in pathlib.Path(self.root).rglob("*"):
+        for path in root.rglob("*"):
             if path.is_file():
-                files[path.relative_to(self.root).as_posix()] = path.read_bytes()
+                files[path.relative_to(root).as_posix()] = path.read_bytes()
         return files
 
 

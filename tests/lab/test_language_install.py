@@ -6,8 +6,9 @@ What the box read (the simulator's log) and what landed on its share are
 compared with the catalogue's install lists and with the payload as
 "lumiscan-cli payload extract" writes it out. Failures are made the way a
 box makes them: a read-only share, a disk without the language folder, a
-file the guest may not replace, a share name the utility does not know, a
-box that stops answering, and a box that vanishes halfway through.
+file the guest may not replace, a disk that fills up in the middle of a
+file, a share name the utility does not know, a box that stops answering,
+and a box that vanishes halfway through.
 
 The cases whose box stays silent for half a minute, and the one install
 that waits the real 90-second restart, run in the background from the
@@ -226,6 +227,16 @@ class LanguageInstallLab(unittest.TestCase):
             path.write_bytes(b"left from before")
             os.chmod(path, 0o444)
 
+        page = os.sysconf("SC_PAGE_SIZE")
+
+        def full_in_the_third_file(box: LanguageBox, names: list[str]) -> None:
+            # A disk with room for the first two files and half the third,
+            # counted in the whole pages tmpfs gives each file (the third is
+            # 38 pages long).
+            def pages(name: str) -> int:
+                return -(-len(self.payload.bytes_of(name, 2)) // page)
+            box.limit_folder((pages(names[0]) + pages(names[1]) + pages(names[2]) // 2) * page)
+
         @dataclasses.dataclass
         class Row:
             why: str
@@ -238,6 +249,7 @@ class LanguageInstallLab(unittest.TestCase):
             prepare: object = None       # (box, install list) -> None, after the share is up
             left: dict[str, bytes] = dataclasses.field(default_factory=dict)  # other files on the share after
             silent_for: tuple[str, ...] = ()
+            cut_short: bool = False      # the failed copy's file stays, holding part of its bytes
 
         rows = [
             Row("read-only share: the first copy fails", "Traditional Chinese", "HDD_1", 2, 0, writable=False),
@@ -247,27 +259,45 @@ class LanguageInstallLab(unittest.TestCase):
                 6, prepare=closed_to_new_files),
             Row("a file the guest may not replace: the last copy fails", "Western European", "HDD_a", 1, 2,
                 prepare=read_only_last_file, left={".codepages/unicode_map.850": b"left from before"}),
+            Row("disk full halfway through nls_cp949_12.ko: that third copy fails short, the two before it stay, "
+                "unicode_map.949 is not tried", "Korean Hangul", "HDD_1", 2, 2, prepare=full_in_the_third_file,
+                cut_short=True),
         ]
         for row in rows:
             with self.subTest(row.why):
                 self.nas.serve(share=row.share, writable=row.writable, with_folder=row.with_folder,
                                silent_for=row.silent_for)
-                names = INSTALL_LISTS[(row.language, row.generation)]
-                if row.prepare:
-                    row.prepare(self.nas, names)
-                done = self.nas.install(row.language, interface=PC_LAN1)
-                self.assertEqual(done.returncode, 1, done.stdout)
-                self.assertIn(CHECK_DRIVES, done.stderr)
-                self.assertIn(f"{row.written} of {len(names)} files were written before the failure" if row.written
-                              else "No file was written.", done.stderr)
-                # The copies stop at the first failure, and nothing is undone.
-                self.assertEqual(attempted(done.stdout), names[:row.written + 1])
-                self.assertEqual(self.nas.share_files(),
-                                 {**self.expected_files(row.language, row.generation, row.share, row.written),
-                                  **row.left})
-                self.assertEqual(self.nas.steps(),
-                                 PRECHECKS + [("command10", "rw"), ("share-name", ""), ("command13", "stop")])
-                self.assertNotIn("Installed", done.stdout)
+                try:
+                    names = INSTALL_LISTS[(row.language, row.generation)]
+                    if row.prepare:
+                        row.prepare(self.nas, names)
+                    done = self.nas.install(row.language, interface=PC_LAN1)
+                    self.assertEqual(done.returncode, 1, done.stdout)
+                    self.assertIn(CHECK_DRIVES, done.stderr)
+                    self.assertIn(f"{row.written} of {len(names)} files were written before the failure"
+                                  if row.written else "No file was written.", done.stderr)
+                    # The copies stop at the first failure, and nothing is undone.
+                    self.assertEqual(attempted(done.stdout), names[:row.written + 1])
+                    files = self.nas.share_files()
+                    if row.cut_short:
+                        # The copy that ran out of room created its file and
+                        # wrote part of it before the disk refused the rest:
+                        # it must be there, a true prefix, or the fault was
+                        # a refused create and not the short write this row
+                        # is about. How many pages it got depends on how
+                        # smbd and the kernel split the write, so only that.
+                        name = f"{language_lab.language_folder(row.share)}/{names[row.written]}"
+                        whole = self.payload.bytes_of(names[row.written], row.generation)
+                        partial = files.pop(name, b"")
+                        self.assertTrue(0 < len(partial) < len(whole), f"{name}: {len(partial)} bytes")
+                        self.assertEqual(partial, whole[:len(partial)])
+                    self.assertEqual(files, {**self.expected_files(row.language, row.generation, row.share,
+                                                                   row.written), **row.left})
+                    self.assertEqual(self.nas.steps(),
+                                     PRECHECKS + [("command10", "rw"), ("share-name", ""), ("command13", "stop")])
+                    self.assertNotIn("Installed", done.stdout)
+                finally:
+                    self.nas.unmount_folder()
 
     def test_unknown_share_name_copies_nothing_and_says_so(self):
         self.nas.serve(share="HDD_1", share_name="USB_1")
