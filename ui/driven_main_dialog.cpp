@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
+#include "core/parse_ipv4.h"
 #include "resources/control_ids.h"
+#include "ui/framework/standard_ids.h"
 
 namespace lumiscan::ui {
 
@@ -31,6 +34,24 @@ std::string quoted(std::string_view text) {
 }
 
 const char* boolean(bool value) { return value ? "true" : "false"; }
+
+constexpr const char* kAwaitPrefix = "await=";
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct NamedButton {
+    const char* step;
+    const char* name;
+    int id;
+};
+
+constexpr NamedButton kButtons[] = {
+    {"language", "Language", kLanguageButton},         {"apply", "Apply", kApplyButton},
+    {"refresh", "Refresh", kRefreshButton},            {"configuration", "Configuration", kConfigurationButton},
+    {"connect", "Connect", kConnectButton},            {"disconnect", "Disconnect", kDisconnectButton},
+};
 
 std::vector<std::string> wordsOf(const char* text) {
     std::vector<std::string> words;
@@ -74,6 +95,27 @@ DrivenMainDialog::DrivenMainDialog(DialogEnvironment& environment, AppServices& 
     : MainDialog(environment, services), script_(std::move(script)) {
     report_.open(script_.reportPath, std::ios::out | std::ios::trunc);
     reportOk_ = report_.is_open();
+    environment.setModalSeam(&seam_);
+}
+
+DrivenMainDialog::~DrivenMainDialog() {
+    if (environment().modalSeam() == &seam_) {
+        environment().setModalSeam(nullptr);
+    }
+}
+
+void DrivenMainDialog::ReportingSeam::dialogOpened(Dialog& dialog) {
+    if (&dialog == &owner_) {
+        return;
+    }
+    owner_.writeLine("{\"event\":\"opened\",\"template\":" + std::to_string(dialog.templateId()) + "}");
+}
+
+std::optional<int> DrivenMainDialog::ReportingSeam::messageBox(const MessageBoxRequest& request) {
+    owner_.writeLine("{\"event\":\"message\",\"text\":" + quoted(request.text) + ",\"caption\":" +
+                     quoted(request.caption) + ",\"owner\":" +
+                     std::to_string(request.owner ? request.owner->templateId() : 0) + "}");
+    return kIdOk;
 }
 
 void DrivenMainDialog::writeLine(const std::string& json) {
@@ -135,8 +177,10 @@ std::string DrivenMainDialog::panelJson() {
 }
 
 bool DrivenMainDialog::OnInitDialog() {
+    const auto start = std::chrono::steady_clock::now();
     const bool focus = MainDialog::OnInitDialog();
-    writeLine("{\"event\":\"discovered\",\"rows\":" + rowsJson() + "}");
+    writeLine("{\"event\":\"discovered\",\"ms\":" + std::to_string(millisecondsSince(start)) +
+              ",\"rows\":" + rowsJson() + "}");
     setTimer(kStepTimers[0], script_.step);
     return focus;
 }
@@ -156,6 +200,16 @@ void DrivenMainDialog::OnTimer(int timerId) {
     killTimer(timerId);
     if (nextStep_ < script_.steps.size()) {
         setTimer(timerId == kStepTimers[0] ? kStepTimers[1] : kStepTimers[0], script_.step);
+        const std::string& step = script_.steps[nextStep_];
+        if (step.rfind(kAwaitPrefix, 0) == 0) {
+            // Looked at again next interval until that dialog is on top.
+            Dialog* top = environment().activeModalDialog();
+            const int awaited = std::atoi(step.c_str() + std::strlen(kAwaitPrefix));
+            if (top != nullptr && top != this && top->templateId() == awaited) {
+                ++nextStep_;
+            }
+            return;
+        }
         runStep(script_.steps[nextStep_++]);
         return;
     }
@@ -166,20 +220,65 @@ void DrivenMainDialog::OnTimer(int timerId) {
     pushButton(kExitButton).click();
 }
 
+void DrivenMainDialog::pressButton(const std::string& name, int buttonId) {
+    writeLine("{\"event\":\"pressed\",\"button\":" + quoted(name) + "}");
+    const auto start = std::chrono::steady_clock::now();
+    pushButton(buttonId).click();
+    writeLine("{\"event\":\"released\",\"button\":" + quoted(name) +
+              ",\"ms\":" + std::to_string(millisecondsSince(start)) + ",\"rows\":" + rowsJson() +
+              ",\"panel\":" + panelJson() + "}");
+}
+
+bool DrivenMainDialog::setPanelField(const std::string& step) {
+    const std::size_t equals = step.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    const std::string field = step.substr(0, equals);
+    const std::string value = step.substr(equals + 1);
+    if (field == "dhcp") {
+        ComboBox& dhcp = comboBox(kReceiveDhcpCombo);
+        const int item = dhcp.findExact(value);
+        if (item >= 0) {
+            dhcp.chooseItem(item);
+        }
+        return item >= 0;
+    }
+    const int control = field == "ip"        ? kIpControl
+                        : field == "netmask" ? kNetmaskControl
+                        : field == "gateway" ? kGatewayControl
+                                             : 0;
+    std::uint32_t networkOrder = 0;
+    if (control == 0 || !parseIpv4(value, &networkOrder)) {
+        return false;
+    }
+    IpAddressControl::Octets octets{};
+    std::memcpy(octets.data(), &networkOrder, octets.size());
+    ipAddress(control).setOctets(octets);
+    return true;
+}
+
 void DrivenMainDialog::runStep(const std::string& step) {
     Dialog* top = environment().activeModalDialog();
-    if (step == "language") {
-        writeLine("{\"event\":\"pressed\",\"button\":\"Language\"}");
-        pushButton(kLanguageButton).click();
+    for (const NamedButton& button : kButtons) {
+        if (step == button.step) {
+            pressButton(button.name, button.id);
+            return;
+        }
+    }
+    if (step.find('=') != std::string::npos) {
+        if (!setPanelField(step)) {
+            writeLine("{\"event\":\"unknown step\",\"step\":" + quoted(step) + "}");
+        }
         return;
     }
     if (step == "look") {
         writeLine("{\"event\":\"top\",\"template\":" + std::to_string(top ? top->templateId() : 0) + "}");
         return;
     }
-    if (step == "cancel") {
+    if (step == "cancel" || step == "ok") {
         if (top != nullptr && top != this) {
-            top->handleCommand(kIdCancel);
+            top->handleCommand(step == "ok" ? kIdOk : kIdCancel);
         }
         return;
     }
@@ -194,8 +293,10 @@ void DrivenMainDialog::runStep(const std::string& step) {
         writeLine("{\"event\":\"missing\",\"ip\":" + quoted(step) + "}");
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     devices.clickRow(found);
-    writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(step) + ",\"panel\":" + panelJson() + "}");
+    writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(step) + ",\"ms\":" +
+              std::to_string(millisecondsSince(start)) + ",\"panel\":" + panelJson() + "}");
 }
 
 }  // namespace lumiscan::ui

@@ -53,7 +53,7 @@ class WindowRun:
     """One run of the window with a report file in a scratch folder that
     also serves as its home (drive letters, settings)."""
 
-    def __init__(self, lab: Lab, steps: list[str], step_ms: int = 300):
+    def __init__(self, lab: Lab, steps: list[str], step_ms: int = 300, timeout: float = WINDOW_TIMEOUT):
         self.scratch = tempfile.mkdtemp(prefix="lumiscan-window-lab-")
         self.report = os.path.join(self.scratch, "report.jsonl")
         self.env = {"QT_QPA_PLATFORM": "offscreen", "HOME": self.scratch,
@@ -63,9 +63,10 @@ class WindowRun:
                     "LUMISCAN_WINDOW_STEPS": " ".join(steps),
                     "LUMISCAN_WINDOW_STEP_MS": str(step_ms)}
         self.lab = lab
+        self.timeout = timeout
 
     def run(self) -> tuple[int, list[dict], str]:
-        done = self.lab.run("pc", [window_binary()], timeout=WINDOW_TIMEOUT, env=self.env)
+        done = self.lab.run("pc", [window_binary()], timeout=self.timeout, env=self.env)
         events = []
         if os.path.exists(self.report):
             with open(self.report, encoding="utf-8") as handle:
@@ -132,8 +133,10 @@ class WindowOnTheLabLan(unittest.TestCase):
         code, events, stderr = WindowRun(self.lab, ["198.18.81.20", "language", "look", "cancel"],
                                          step_ms=2500).run()
         self.assertEqual(code, 0, stderr)
-        self.assertEqual([e["event"] for e in events], ["discovered", "shown", "clicked", "pressed", "top", "done"])
+        self.assertEqual([e["event"] for e in events],
+                         ["discovered", "shown", "clicked", "pressed", "opened", "top", "released", "done"])
         self.assertEqual(events[4]["template"], 139, "the LanguageDialog runs over the window")
+        self.assertEqual(events[5]["template"], 139)
         mine = support.octets("198.18.81.20")
         for kind in ("disk-state", "codepage"):
             self.assertTrue([r for r in self.lab.requests("office", kind=kind) if r["bytes"][17:21] == mine], kind)
