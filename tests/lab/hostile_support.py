@@ -29,7 +29,7 @@ if os.environ.get("LUMISCAN_SANITIZED_CLI"):
 # libsmbclient keeps for the whole process is suppressed (see the file);
 # matching it needs full stacks, the library has no frame pointers.
 os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
-os.environ.setdefault("LSAN_OPTIONS", f"suppressions={pathlib.Path(__file__).with_name('lsan_libsmbclient.supp')}")
+os.environ.setdefault("LSAN_OPTIONS", f"suppressions={pathlib.Path(__file__).with_name('lsan_libsmbclient.supp')}:print_suppressions=0")
 os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
 
 # Nominal longest waits, in seconds, when nothing acceptable arrives: the

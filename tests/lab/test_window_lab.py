@@ -40,9 +40,13 @@ WINDOW_TIMEOUT = 60
 
 
 def window_binary() -> str | None:
+    # Under ctest, the window of the build being tested or none: a build
+    # without the window (the sanitizer build) must not test another's.
     bin_dir = os.environ.get("LUMISCAN_BIN_DIR")
-    candidates = [pathlib.Path(bin_dir) / "lumiscan"] if bin_dir else []
-    candidates += [support.REPO / build / "bin" / "lumiscan" for build in ("build", "build-win")]
+    if bin_dir:
+        candidates = [pathlib.Path(bin_dir) / "lumiscan"]
+    else:
+        candidates = [support.REPO / build / "bin" / "lumiscan" for build in ("build", "build-win")]
     for candidate in candidates:
         if candidate.exists():
             return str(candidate)
