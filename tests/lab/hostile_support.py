@@ -6,14 +6,13 @@ place of LUMISCAN_CLI, so CI can run them against the build made with
 -DLUMISCAN_SANITIZE=ON while ctest itself runs from an ordinary build.
 
 The cases of each test file are module-level tables (lab layout, simulator
-options, what the utility must do), so the window's tests can later drive
-the same misbehaving boxes and expect the same outcomes."""
+options, what the utility must do), so test_window_hostile drives the
+window against the same misbehaving boxes and expects the same outcomes."""
 
 from __future__ import annotations
 
 import dataclasses
 import os
-import pathlib
 import subprocess
 import time
 import unittest
@@ -24,13 +23,6 @@ from lumiscan_lab.user_command import user_command
 
 if os.environ.get("LUMISCAN_SANITIZED_CLI"):
     os.environ["LUMISCAN_CLI"] = os.environ["LUMISCAN_SANITIZED_CLI"]
-
-# Leaks are errors too: LeakSanitizer runs at exit and fails the run. What
-# libsmbclient keeps for the whole process is suppressed (see the file);
-# matching it needs full stacks, the library has no frame pointers.
-os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
-os.environ.setdefault("LSAN_OPTIONS", f"suppressions={pathlib.Path(__file__).with_name('lsan_libsmbclient.supp')}:print_suppressions=0")
-os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
 
 # Nominal longest waits, in seconds, when nothing acceptable arrives: the
 # counted cycles of 10 ms with 100 ms pauses between them, plus 10 ms per

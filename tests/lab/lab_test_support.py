@@ -21,9 +21,44 @@ from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-positio
 # ctest counts this exit code as a skipped test (SKIP_RETURN_CODE).
 SKIP_EXIT_CODE = 77
 
+# For programs built with the sanitizers (ignored by the others): leaks are
+# errors too, LeakSanitizer runs at exit and fails the run. What libsmbclient
+# keeps for the whole process is suppressed (see the file); matching it
+# needs full stacks, the library has no frame pointers.
+os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
+os.environ.setdefault("LSAN_OPTIONS", f"suppressions={pathlib.Path(__file__).with_name('lsan_libsmbclient.supp')}"
+                                      ":print_suppressions=0")
+os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+
 # Longest a single CLI run may take in these tests: a discovery on a few
 # addresses, an 11 s address change and a second discovery fit well inside.
 CLI_TIMEOUT = 90
+
+
+class LabTestCase(unittest.TestCase):
+    """Tests that share one lab, built from LAB_CONFIG before the class's
+    first test and torn down after its last."""
+
+    LAB_CONFIG: dict
+    lab: Lab
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.lab = Lab(cls.LAB_CONFIG)
+        cls.lab.up()
+        cls.addClassCleanup(cls.lab.down)
+
+
+def one_box_config(pc: str, box: str, simulator: dict | None = None, subnet: str = "198.18.1.0/24") -> dict:
+    """One LAN with the PC and one box called "nas"; without `simulator`
+    each test starts the box's simulator with its own options."""
+    return {
+        "lans": [{"name": "lan1", "subnet": subnet}],
+        "pc": {"interfaces": [{"lan": "lan1", "addresses": [pc + "/24"]}]},
+        "devices": [{"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [box + "/24"]}],
+                     "simulator": simulator}],
+    }
 
 
 def main() -> None:

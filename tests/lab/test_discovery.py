@@ -75,16 +75,14 @@ def lab_config() -> dict:
     }
 
 
-class TwoLanDiscoveryTest(unittest.TestCase):
-    lab: Lab
+class TwoLanDiscoveryTest(support.LabTestCase):
+    LAB_CONFIG = lab_config()
     records: list[dict]
     discovery_requests: dict[str, list[dict]]  # what each box read during that run
 
     @classmethod
     def setUpClass(cls):
-        cls.lab = Lab(lab_config())
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+        super().setUpClass()
         done = support.run_cli(cls.lab, "discover", "--json")
         if done.returncode != 0:
             raise AssertionError(f"discover failed ({done.returncode}): {done.stderr}")

@@ -41,6 +41,8 @@ TWO_LANS = {
          "simulator": {"name": "CALM"}},
     ],
 }
+# The first LAN alone: the PC's first interface and the nas.
+FIRST_LAN = {**TWO_LANS, "devices": TWO_LANS["devices"][:1], "pc": {"interfaces": TWO_LANS["pc"]["interfaces"][:1]}}
 
 
 class NoUsableInterfaceTest(unittest.TestCase):
@@ -87,14 +89,8 @@ OUTAGES = [
 ]
 
 
-class InterfaceOutageTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(TWO_LANS)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class InterfaceOutageTest(support.LabTestCase):
+    LAB_CONFIG = TWO_LANS
 
     def restore(self) -> None:
         pc = self.lab.namespace("pc")
@@ -170,14 +166,8 @@ HOLDERS = [
 ]
 
 
-class PortInUseTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab({**TWO_LANS, "devices": TWO_LANS["devices"][:1], "pc": {"interfaces": TWO_LANS["pc"]["interfaces"][:1]}})
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class PortInUseTest(support.LabTestCase):
+    LAB_CONFIG = FIRST_LAN
 
     def hold(self, address: str, sharing: str):
         holder = self.lab.start("pc", [sys.executable, "-c", HOLDER, address, sharing], label="port-holder")
@@ -207,17 +197,11 @@ class PortInUseTest(unittest.TestCase):
                     self.assertEqual(NAS_IP in ips, case.nas_listed, ips)
 
 
-class HomeAndDriveStoreTest(unittest.TestCase):
+class HomeAndDriveStoreTest(support.LabTestCase):
     """No $HOME, odd $HOME and $XDG_CONFIG_HOME, and drive stores that are
     not stores: the commands work as with nothing configured."""
 
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab({**TWO_LANS, "devices": TWO_LANS["devices"][:1], "pc": {"interfaces": TWO_LANS["pc"]["interfaces"][:1]}})
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+    LAB_CONFIG = FIRST_LAN
 
     def test_without_home(self):
         rows = [

@@ -6,11 +6,9 @@ working for the boxes listed."""
 from __future__ import annotations
 
 import json
-import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
-from lab_test_support import Lab
 
 PC = "198.18.1.1"
 BOXES = 40
@@ -28,14 +26,8 @@ CONFIG = {
 SAME_MOMENT = 0.005
 
 
-class FortyBoxesTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class FortyBoxesTest(support.LabTestCase):
+    LAB_CONFIG = CONFIG
 
     def first_reply_times(self) -> dict[str, float]:
         times = {}

@@ -8,11 +8,9 @@ from __future__ import annotations
 
 import dataclasses
 import json
-import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
-from lab_test_support import Lab
 
 PC_LAN1 = "198.18.1.1"
 PC_LAN2 = "198.18.2.1"
@@ -110,14 +108,8 @@ CASES = [
 ]
 
 
-class FloodTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class FloodTest(support.LabTestCase):
+    LAB_CONFIG = CONFIG
 
     def test_cases(self):
         for case in CASES:

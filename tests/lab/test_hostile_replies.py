@@ -10,11 +10,9 @@ from __future__ import annotations
 
 import dataclasses
 import json
-import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
-from lab_test_support import Lab
 
 PC = "198.18.1.1"
 NAS_IP = "198.18.1.20"
@@ -78,14 +76,8 @@ def discovery_config() -> dict:
     }
 
 
-class LyingDiscoveryRepliesTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(discovery_config())
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class LyingDiscoveryRepliesTest(support.LabTestCase):
+    LAB_CONFIG = discovery_config()
 
     def test_records_are_cut_or_refused(self):
         run = hostile.run_timed(self.lab, "discover", "--json")
@@ -223,21 +215,11 @@ REPEATS = [
         ["disk-state", "codepage", "command10"] + ["share-name"] * 10 + ["command13"]),
 ]
 
-NAS_CONFIG = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
-    "devices": [{"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [NAS_IP + "/24"]}], "simulator": None}],
-}
+NAS_CONFIG = support.one_box_config(PC, NAS_IP)
 
 
-class LyingBoxTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(NAS_CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class LyingBoxTest(support.LabTestCase):
+    LAB_CONFIG = NAS_CONFIG
 
     def check(self, table: list[Lie], label: str) -> None:
         for lie in table:

@@ -12,32 +12,21 @@ import pty
 import select
 import subprocess
 import time
-import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
-from lab_test_support import Lab, login_payload
+from lab_test_support import login_payload
 
 PC = "198.18.1.1"
 NAS_IP = "198.18.1.20"
 PASSWORD = "Zq7-secret-Pw"
 STATIC = ["set-static", NAS_IP, "--ip", "198.18.1.30", "--netmask", "255.255.255.0", "--gateway", PC]
 
-CONFIG = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
-    "devices": [{"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [NAS_IP + "/24"]}], "simulator": None}],
-}
+CONFIG = support.one_box_config(PC, NAS_IP)
 
 
-class SecretsTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class SecretsTest(support.LabTestCase):
+    LAB_CONFIG = CONFIG
 
     def serve(self, *options: str) -> None:
         self.lab.reset_addresses("nas")

@@ -10,21 +10,15 @@ set-static-address unanswered) are not repeated here."""
 from __future__ import annotations
 
 import dataclasses
-import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
-from lab_test_support import Lab
 
 PC = "198.18.1.1"
 NAS_IP = "198.18.1.20"
 NEW_IP = "198.18.1.30"
 
-CONFIG = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
-    "devices": [{"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [NAS_IP + "/24"]}], "simulator": None}],
-}
+CONFIG = support.one_box_config(PC, NAS_IP)
 
 # A discovery sends its request twice, so a box is gone after discovery
 # once it has read two requests.
@@ -108,14 +102,8 @@ STEPS = [
 ]
 
 
-class SilenceTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class SilenceTest(support.LabTestCase):
+    LAB_CONFIG = CONFIG
 
     def test_each_step(self):
         for step in STEPS:

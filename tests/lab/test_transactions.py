@@ -6,10 +6,9 @@ from __future__ import annotations
 
 import dataclasses
 import json
-import unittest
 
 import lab_test_support as support
-from lab_test_support import Lab, command, device_id, login_payload, octets, query
+from lab_test_support import command, device_id, login_payload, octets, query
 
 PC_LAN1 = "198.18.1.1"
 PC_LAN2 = "198.18.2.1"
@@ -39,14 +38,8 @@ CONFIG = {
 }
 
 
-class DeviceTransactionsTest(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+class DeviceTransactionsTest(support.LabTestCase):
+    LAB_CONFIG = CONFIG
 
     def serve(self, *options: str) -> None:
         """A fresh nas with these options at its configured address, and empty logs."""

@@ -24,12 +24,7 @@ from language_lab import LanguageBox, Payload
 PC = "198.18.1.1"
 NAS_IP = "198.18.1.20"
 
-CONFIG = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC + "/24"]}]},
-    "devices": [{"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [NAS_IP + "/24"]}],
-                 "simulator": {"name": "NAS", "admin-password": "pw", "move-interface-address": True}}],
-}
+CONFIG = support.one_box_config(PC, NAS_IP, {"name": "NAS", "admin-password": "pw", "move-interface-address": True})
 
 # What libsmbclient keeps for the whole process (the install run creates a
 # context) is suppressed; see the file for what and why.

@@ -17,7 +17,6 @@ from __future__ import annotations
 import dataclasses
 import os
 import sys
-import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
@@ -49,8 +48,8 @@ def window(lab: Lab, steps: list[str], step_ms: int = STEP_MS,
     return code, events, stderr
 
 
-class WindowCase(unittest.TestCase):
-    """Checks every window run shares."""
+class WindowCase(support.LabTestCase):
+    """One lab per class, and the checks every window run shares."""
 
     def assert_ran(self, code: int, events: list[dict], stderr: str, steps: int) -> None:
         for mark in hostile.CRASH_MARKS:
@@ -68,10 +67,11 @@ class WindowCase(unittest.TestCase):
 # -- discovery replies that lie ---------------------------------------------
 
 class WindowDiscoveryLies(WindowCase):
+    LAB_CONFIG = replies.discovery_config()
+
     def test_rows_are_cut_or_left_out_and_each_row_can_be_clicked(self):
         listed = [lie for lie in replies.DISCOVERY_LIES if lie.record is not None]
-        with Lab(replies.discovery_config()) as lab:
-            code, events, stderr = window(lab, [lie.address for lie in listed])
+        code, events, stderr = window(self.lab, [lie.address for lie in listed])
         self.assert_ran(code, events, stderr, len(listed))
         discovered = events[0]
         print(f"figure: window: discovery of {len(replies.DISCOVERY_LIES)} lying boxes: {discovered['ms']} ms",
@@ -194,13 +194,7 @@ CASES = [
 
 
 class WindowOnOneMisbehavingBox(WindowCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(replies.NAS_CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+    LAB_CONFIG = replies.NAS_CONFIG
 
     def test_cases(self):
         for case in CASES:
@@ -258,13 +252,7 @@ FLOODS = [
 
 
 class WindowUnderAFlood(WindowCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(floods.CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+    LAB_CONFIG = floods.CONFIG
 
     def test_floods(self):
         for case in FLOODS:
@@ -297,11 +285,12 @@ class WindowUnderAFlood(WindowCase):
 # -- forty boxes --------------------------------------------------------------
 
 class WindowWithFortyBoxes(WindowCase):
+    LAB_CONFIG = crowd.CONFIG
+
     def test_the_list_holds_32_and_each_can_be_clicked(self):
         # A click on every box's address: the 32 listed answer it, the
         # other 8 are not in the list.
-        with Lab(crowd.CONFIG) as lab:
-            code, events, stderr = window(lab, crowd.ADDRESSES, step_ms=150)
+        code, events, stderr = window(self.lab, crowd.ADDRESSES, step_ms=150)
         self.assert_ran(code, events, stderr, len(crowd.ADDRESSES))
         ips = [row[1] for row in events[0]["rows"]]
         print(f"figure: window: 40 boxes: {len(ips)} rows in {events[0]['ms']} ms", flush=True)

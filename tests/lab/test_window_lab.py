@@ -83,17 +83,8 @@ def by_event(events: list[dict], name: str) -> list[dict]:
     return [event for event in events if event["event"] == name]
 
 
-class WindowOnTheLabLan(unittest.TestCase):
-    lab: Lab
-
-    @classmethod
-    def setUpClass(cls):
-        cls.lab = Lab(LAN_CONFIG)
-        cls.lab.up()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.lab.down()
+class WindowOnTheLabLan(support.LabTestCase):
+    LAB_CONFIG = LAN_CONFIG
 
     def test_first_discovery_rows_and_what_a_click_shows(self):
         for box in ("office", "backup", "far"):
