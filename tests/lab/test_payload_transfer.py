@@ -23,13 +23,11 @@ import sys
 import tempfile
 import unittest
 
-REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "tools" / "lab"))
+# The lab's support puts tools/lab on the path and sets the sanitizers'
+# options (the leak suppressions for libsmbclient) for a writer built with them.
+from lab_test_support import SKIP_EXIT_CODE, Lab
 
 import samba  # noqa: E402  pylint: disable=wrong-import-position
-from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-position
-
-SKIP_EXIT_CODE = 77
 WRITER = ""
 CLI = ""
 
