@@ -117,8 +117,11 @@ class FloodTest(support.LabTestCase):
                 self.lab.reset_addresses("nas")
                 self.lab.start_device("nas", ["--name", "NAS", *case.nas])
                 self.lab.start_device("evil", case.evil)
+                self.lab.clear_log("nas")
                 run = hostile.run_timed(self.lab, *case.args)
                 flood_lines = [e for e in self.lab.device_log("evil") if e["event"] == "flood"]
+                self.flood_started = min((e["time"] for e in flood_lines), default=None)
+                self.nas_replies = [e["time"] for e in self.lab.device_log("nas") if e["event"] == "reply"]
                 self.lab.stop_device("evil")
                 hostile.figure(f"flood: {case.why}", run, case.limit)
                 self.assertTrue(flood_lines, "the neighbour never flooded: the case tests nothing")
@@ -132,10 +135,24 @@ class FloodTest(support.LabTestCase):
 
     # -- checks -------------------------------------------------------------------
 
+    def assert_nas_listed_unless_flooded_first(self, listed: list[str]) -> None:
+        # 32 datagrams are handled per entry, whatever they are. A box that
+        # answered before the flood began is among the first of them; one
+        # that a busy machine let answer after the flood began may find 32
+        # flood datagrams ahead of its reply, and the protocol then cannot
+        # see it.
+        if NAS_IP in listed:
+            return
+        self.assertTrue(self.nas_replies, "the box never answered: the case tests nothing")
+        self.assertGreaterEqual(min(self.nas_replies), self.flood_started,
+                                "the box answered before the flood began and was left out")
+
     def both_boxes_listed(self, run: hostile.Run) -> None:
         records = json.loads(run.done.stdout)
-        self.assertEqual(sorted((r["name"], r["ip"], r["interface"]) for r in records),
-                         [("CALM", CALM_IP, PC_LAN2), ("NAS", NAS_IP, PC_LAN1)])
+        rows = sorted((r["name"], r["ip"], r["interface"]) for r in records)
+        self.assertIn(("CALM", CALM_IP, PC_LAN2), rows, "the quiet LAN's box is found whatever happens on the other")
+        self.assertTrue(set(rows) <= {("CALM", CALM_IP, PC_LAN2), ("NAS", NAS_IP, PC_LAN1)}, rows)
+        self.assert_nas_listed_unless_flooded_first([r["ip"] for r in records])
 
     def first_entry_full(self, run: hostile.Run) -> None:
         records = json.loads(run.done.stdout)
@@ -143,7 +160,7 @@ class FloodTest(support.LabTestCase):
         # 32 datagrams handled: all new addresses but for the box's second
         # copy of its reply, which is dropped when it is read among them.
         self.assertIn(len(first), (31, 32), [r["ip"] for r in first])
-        self.assertIn(NAS_IP, [r["ip"] for r in first], "the box answered at once and was read among the first")
+        self.assert_nas_listed_unless_flooded_first([r["ip"] for r in first])
         self.assertTrue(all(r["name"].startswith("FLOOD-") for r in first if r["ip"] != NAS_IP))
         self.assertEqual([(r["name"], r["ip"]) for r in records if r["interface"] == PC_LAN2], [("CALM", CALM_IP)])
         self.assertEqual(len({r["ip"] for r in records}), len(records), "one record per address")
