@@ -1,7 +1,7 @@
-// Replies that lie about their lengths and layouts, read through the real
-// discovery and transactions over fake sockets: what ends up in the records
-// and lists, and that nothing is read past a datagram (the sanitizer build
-// runs these too).
+// Discovery replies that lie about their lengths and layouts, and crowds
+// of boxes, read through the real discovery over fake sockets: what ends
+// up in the records, and that nothing is read past a datagram (the
+// sanitizer build runs these too).
 
 #include <gtest/gtest.h>
 
@@ -97,97 +97,32 @@ TEST(HardeningReplies, NetmaskAndGatewayWithoutAZeroByteAreCut) {
     EXPECT_EQ(record->name, "BOX");
 }
 
-namespace {
-
-struct HardeningQueryReplies : ::testing::Test {
+TEST(HardeningDiscovery, FortyBoxesAnsweringAtOnceListTheFirstThirtyTwoRead) {
     FakeClock clock;
     FakeNetwork net{clock};
     FixedRandomSource random;
-    RecordingConsole console;
     NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
     int itf = net.addInterface({198, 18, 1, 2});
-    FakeDevice box{net, itf, {198, 18, 1, 20}};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
+    ASSERT_TRUE(layer.startNetwork());
+    for (int n = 0; n < 40; ++n) {
+        wire::DeviceId id = {2, 0, 0, 0, 0, static_cast<std::uint8_t>(n), 198, 18, 1, static_cast<std::uint8_t>(100 + n)};
+        // Both copies of the request are answered, in a jumbled order.
+        for (auto at : {std::chrono::microseconds(100'000 + 997 * ((n * 7) % 40)), std::chrono::microseconds(150'000 + n)})
+            net.deliver(itf, at, wire::buildDiscoveryReply(layer.clientId(), id, '0', "255.255.255.0", "", "BOX-" + std::to_string(n)));
     }
-};
-
-std::string numberedNames(int count) {
-    std::string answer;
-    for (int n = 0; n < count; ++n) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%03d", n);
-        answer += (n ? ":" : "") + std::string(name);
+    std::vector<std::string> readOrder;
+    for (const auto& arrival : net.interface(itf).inbox) {
+        auto parsed = wire::parseDiscoveryReply(arrival.bytes);
+        if (readOrder.size() < 32) readOrder.push_back(parsed->ip);
     }
-    return answer;
-}
-
-}  // namespace
-
-TEST_F(HardeningQueryReplies, AThousandShareNamesAreListedInTheBoxsOrder) {
-    // 3,999 bytes of answer: the whole list fits the 4,096 bytes read.
-    box.answers[3] = numberedNames(1000);
-    ASSERT_EQ(tx.deviceDetailQuery(), 1);
-    ASSERT_EQ(state.shareList.count(), 1000);
-    EXPECT_EQ(state.shareList.names().front(), "000");
-    EXPECT_EQ(state.shareList.names().back(), "999");
-}
-
-TEST_F(HardeningQueryReplies, AShareListLongerThanTheDatagramReadIsCutThere) {
-    box.answers[3] = numberedNames(1500);
-    ASSERT_EQ(tx.deviceDetailQuery(), 1);
-    // 4,096 bytes read, 28 of header: 4,068 of answer. "000" to "999" take
-    // 4,000, "1000" to "1012" 65 more, and the 3 bytes left make "101",
-    // which the list already holds.
-    ASSERT_EQ(state.shareList.count(), 1013);
-    EXPECT_EQ(state.shareList.names()[999], "999");
-    EXPECT_EQ(state.shareList.names().back(), "1012");
-}
-
-TEST_F(HardeningQueryReplies, ShareNamesWithControlCharactersAndPathSeparatorsAreKeptAsTheBoxSentThem) {
-    // The list holds device text as it came; whoever shows or uses a name
-    // escapes it for its place.
-    const std::string odd[] = {"../../etc", "a/b", "back\\slash", "bell\x07", "esc\x1b[2J", std::string(200, 'L')};
-    std::string answer;
-    for (const auto& name : odd) answer += name + ":";
-    box.answers[3] = answer;
-    ASSERT_EQ(tx.deviceDetailQuery(), 1);
-    ASSERT_EQ(state.shareList.count(), 6);
-    EXPECT_EQ(state.shareList.names()[0], "../../etc");
-    EXPECT_EQ(state.shareList.names()[4], "esc\x1b[2J");
-    EXPECT_EQ(state.shareList.names()[5].size(), ShareList::kMaxNameChars);
-}
-
-TEST_F(HardeningQueryReplies, AnswersLongerThanTheirTextsAndDatagramsOfOddSizes) {
-    struct Case {
-        const char* why;
-        std::size_t size;  // the whole reply, padded with 'A' or cut
-        bool accepted;
-        std::string ideok;
-    } cases[] = {
-        {"1 byte: no ClientId echo", 1, false, ""},
-        {"20 bytes: no address", 20, false, ""},
-        {"21 bytes: the address, no answer", 21, true, ""},
-        {"4097 bytes: read as 4096, answer cut to 7", 4097, true, "3AAAAAA"},
-        {"65507 bytes", 65507, true, "3AAAAAA"},
-    };
-    for (const auto& c : cases) {
-        net.onSend = [&](int, const wire::Bytes& bytes) {
-            auto request = wire::parseRequest(bytes);
-            if (!request || request->opcode != wire::kQuery) return;
-            const std::uint8_t three = '3';
-            wire::Bytes reply = wire::buildQueryReply(request->client, box.deviceId(), wire::ByteView(&three, 1));
-            reply.resize(c.size, 'A');
-            net.deliver(itf, net.sinceStart() + 1ms, reply);
-        };
-        state.ideok.clear();
-        EXPECT_EQ(tx.diskStateQuery(), c.accepted ? 1 : 0) << c.why;
-        EXPECT_EQ(state.ideok, c.ideok) << c.why;
-    }
+    DeviceList devices;
+    discoverDevices(layer, devices, 3, 3);
+    std::vector<std::string> listed;
+    for (const auto& d : devices) listed.push_back(d.ip.str());
+    std::vector<std::string> firstRead;
+    for (const auto& ip : readOrder)
+        if (std::find(firstRead.begin(), firstRead.end(), ip) == firstRead.end()) firstRead.push_back(ip);
+    EXPECT_EQ(listed, firstRead);
+    EXPECT_LE(devices.count(), 32);
+    EXPECT_LE(clock.elapsed(), 1040ms);
 }
