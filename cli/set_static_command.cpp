@@ -1,33 +1,13 @@
-#include <charconv>
 #include <ostream>
 
 #include "cli/arguments.h"
 #include "cli/cli_lan_settings_ui.h"
 #include "cli/command.h"
+#include "cli/octets_argument.h"
 
 namespace lumiscan::cli {
 
 namespace {
-
-// Like the window's address control: four fields of 0 to 255.
-std::optional<Octets> parseOctets(const std::string& text) {
-    Octets octets{};
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (p == end || *p != '.') return std::nullopt;
-            ++p;
-        }
-        int value = 0;
-        auto [next, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc() || next == p || next - p > 3 || value < 0 || value > 255) return std::nullopt;
-        octets[i] = value;
-        p = next;
-    }
-    if (p != end) return std::nullopt;
-    return octets;
-}
 
 int runSetStatic(const std::vector<std::string>& args, CommandIo& io) {
     Arguments parsed(args, {}, {"--ip", "--netmask", "--gateway"});

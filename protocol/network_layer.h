@@ -29,7 +29,7 @@ public:
     static constexpr std::chrono::milliseconds kCyclePause{100};
 
     NetworkLayer(platform::NetworkStack& stack, platform::Clock& clock, platform::RandomSource& random);
-    ~NetworkLayer();
+    virtual ~NetworkLayer();
     NetworkLayer(const NetworkLayer&) = delete;
     NetworkLayer& operator=(const NetworkLayer&) = delete;
 
@@ -45,8 +45,9 @@ public:
     [[nodiscard]] platform::Clock& clock() { return clock_; }
 
     // Sends one request out of entry i and polls for its reply. Returns the
-    // accepted datagram or nothing after the counted cycles.
-    std::optional<wire::Bytes> exchange(int interfaceIndex, wire::ByteView request, const ExchangePlan& plan);
+    // accepted datagram or nothing after the counted cycles. Virtual so a
+    // test can record the exchange each transaction asks for.
+    virtual std::optional<wire::Bytes> exchange(int interfaceIndex, wire::ByteView request, const ExchangePlan& plan);
 
     // Building blocks shared with discovery.
     bool sendToGroup(int interfaceIndex, wire::ByteView datagram);

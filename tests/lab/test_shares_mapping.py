@@ -270,11 +270,11 @@ class SharesMappingLab(unittest.TestCase):
         self.assert_no_secret(*outputs)
 
     def test_gvfs_password_answered_once(self):
-        unit_tests = os.environ.get("LUMISCAN_UNIT_TESTS")
-        if not unit_tests:
-            self.skipTest("LUMISCAN_UNIT_TESTS names no unit test program (ctest sets it)")
+        gvfs_test = os.environ.get("LUMISCAN_GVFS_LAB_TEST")
+        if not gvfs_test:
+            self.skipTest("LUMISCAN_GVFS_LAB_TEST names no GVfs test program (ctest sets it)")
         (output,) = self.session(
-            [unit_tests, "--gtest_filter=GvfsShareMountsInLab.*"],
+            [gvfs_test, "--gtest_filter=GvfsShareMountsInLab.*"],
             env={"LUMISCAN_LAB_SMB_HOST": "BOX-1", "LUMISCAN_LAB_SMB_SHARE": "PRIVATE",
                  "LUMISCAN_LAB_SMB_USER": USER, "LUMISCAN_LAB_SMB_PASSWORD": PASSWORD})
         self.assertIn("rc=0", output)

@@ -157,3 +157,52 @@ TEST_F(LanSettingsFixture, UnconfirmedDhcpSwitchIsReported) {
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Stop);
     EXPECT_EQ(state.selectedIp, "198.18.1.20");
 }
+
+TEST(ValidateAddress, EachKindAndDigitHasItsOwnText) {
+    struct Case {
+        AddressKind kind;
+        int digit;  // 0 to 3: the field that is out of range
+        const char* text;
+    } cases[] = {
+        {AddressKind::Ip, 0, "Invalid IP address in 1st digit. It should be 0-255."},
+        {AddressKind::Ip, 1, "Invalid IP address in 2nd digit. It should be 0-255."},
+        {AddressKind::Ip, 2, "Invalid IP address in 3rd digit. It should be 0-255."},
+        {AddressKind::Ip, 3, "Invalid IP address in 4th digit. It should be 1-254."},
+        {AddressKind::Netmask, 0, "Invalid subnet mask address in 1st digit. It should be 0-255."},
+        {AddressKind::Netmask, 1, "Invalid subnet mask address in 2nd digit. It should be 0-255."},
+        {AddressKind::Netmask, 2, "Invalid subnet mask address in 3rd digit. It should be 0-255."},
+        {AddressKind::Netmask, 3, "Invalid subnet mask address in 4th digit. It should be 0-255."},
+        {AddressKind::Gateway, 0, "Invalid gateway IP address in 1st digit. It should be 0-255."},
+        {AddressKind::Gateway, 1, "Invalid gateway IP address in 2nd digit. It should be 0-255."},
+        {AddressKind::Gateway, 2, "Invalid gateway IP address in 3rd digit. It should be 0-255."},
+        {AddressKind::Gateway, 3, "Invalid gateway IP address in 4th digit. It should be 1-254."},
+    };
+    for (const auto& c : cases) {
+        const bool hostOctet = c.digit == 3 && c.kind != AddressKind::Netmask;
+        // Every value that breaks the field's rule, with later fields broken
+        // too: only the first bad field is reported.
+        std::vector<int> bad = {-1, 256, 1000};
+        if (hostOctet) bad.insert(bad.end(), {0, 255});
+        for (int value : bad) {
+            Octets octets = {198, 18, 1, 20};
+            octets[static_cast<std::size_t>(c.digit)] = value;
+            for (int later = c.digit + 1; later < 4; ++later) octets[static_cast<std::size_t>(later)] = 300;
+            RecordingUi ui;
+            EXPECT_FALSE(validateAddress(c.kind, octets, ui)) << c.text << " " << value;
+            ASSERT_EQ(ui.messages.size(), 1u) << c.text << " " << value;
+            EXPECT_EQ(ui.messages[0].text, c.text) << value;
+            EXPECT_EQ(ui.messages[0].caption, "Error");
+            EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
+            EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{{c.kind, c.digit}})) << c.text;
+        }
+        // The edges of the field's rule pass.
+        for (int value : hostOctet ? std::vector<int>{1, 254} : std::vector<int>{0, 255}) {
+            Octets octets = {198, 18, 1, 20};
+            octets[static_cast<std::size_t>(c.digit)] = value;
+            RecordingUi ui;
+            EXPECT_TRUE(validateAddress(c.kind, octets, ui)) << c.text << " " << value;
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(ui.focus.empty());
+        }
+    }
+}

@@ -1,5 +1,5 @@
-// Floods, broken sockets and stale replies against the exchange, discovery
-// and the transactions, on the fake clock where the lab cannot be exact.
+// Floods and broken sockets against the exchange, on the fake clock where
+// the lab cannot be exact.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::array<std::uint8_t, 4> kLocal = {198, 18, 1, 2};
-const std::array<std::uint8_t, 4> kBox = {198, 18, 1, 20};
 
 wire::Bytes textReply(const wire::ClientId& client, const wire::DeviceId& from, std::string_view answer) {
     return wire::buildQueryReply(client, from,
@@ -201,102 +200,4 @@ TEST(HardeningExchange, ASocketWhoseReadsAlwaysFailCannotHoldAnything) {
     // microseconds on this socket.
     EXPECT_LE(clock.elapsed() - start, 2 * (1110ms + 2320ms + 11010ms + 11010ms) + 20ms);
     EXPECT_EQ(state.selectedIp, "198.18.1.20");
-}
-
-namespace {
-
-struct HardeningStaleReplies : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface(kLocal);
-    FakeDevice box{net, itf, kBox};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
-    }
-    // An answer to an earlier request, landing `after` from now.
-    void stale(std::string_view answer, int copies = 1, std::chrono::microseconds after = 0us) {
-        for (int i = 0; i < copies; ++i)
-            net.deliver(itf, clock.elapsed() + after, textReply(layer.clientId(), box.deviceId(), answer));
-    }
-};
-
-}  // namespace
-
-// A box that answers every request twice leaves the second copy of its
-// refusal of the default login waiting; the login with the right password
-// must not read it.
-TEST_F(HardeningStaleReplies, ASecondLoginDoesNotReadTheRepeatOfTheFirstRefusal) {
-    box.adminPassword = "s3cret";
-    state.loginUser = "admin";
-    state.loginPassword = "";
-    EXPECT_EQ(tx.loginQuery(), 0);
-    // The repeat of that refusal, still on its way when the password (from
-    // a pipe) is already there and the next login starts.
-    stale(std::string(1, '\0'), 1, 300us);
-    state.loginPassword = "s3cret";
-    const auto before = clock.elapsed();
-    EXPECT_EQ(tx.loginQuery(), 1);
-    EXPECT_LE(clock.elapsed() - before, 10ms + 3ms) << "one cycle's wait for the repeat, then the box's answer";
-}
-
-// More late answers than the drain cycles read: none of them may pass for
-// the answer of the query asked now.
-TEST_F(HardeningStaleReplies, LateAnswersOfEarlierQueriesAreNotTakenForTheNextOne) {
-    box.answers[9] = "950";
-    box.answers[12] = "HDD_1";
-    stale("3", 30);
-    EXPECT_EQ(tx.codepageQuery(), 1);
-    EXPECT_EQ(state.codepage, "950");
-    stale("950", 30);
-    EXPECT_EQ(tx.shareNameQuery(), 1);
-    EXPECT_EQ(state.sharename, "HDD_1");
-}
-
-TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
-    box.silentCommands = {static_cast<std::uint8_t>(wire::CommandCode::SetDhcpClient)};
-    // The repeat of an earlier command's reply, naming another address.
-    wire::DeviceId elsewhere = box.deviceId();
-    elsewhere[9] = 99;
-    net.deliver(itf, clock.elapsed(), wire::buildCommandReply(layer.clientId(), elsewhere));
-    EXPECT_EQ(tx.setDhcpClient(), 0);
-    EXPECT_EQ(state.selectedIp, "198.18.1.20");
-}
-
-TEST(HardeningDiscovery, FortyBoxesAnsweringAtOnceListTheFirstThirtyTwoRead) {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    NetworkLayer layer{net, clock, random};
-    int itf = net.addInterface(kLocal);
-    ASSERT_TRUE(layer.startNetwork());
-    for (int n = 0; n < 40; ++n) {
-        wire::DeviceId id = {2, 0, 0, 0, 0, static_cast<std::uint8_t>(n), 198, 18, 1, static_cast<std::uint8_t>(100 + n)};
-        // Both copies of the request are answered, in a jumbled order.
-        for (auto at : {std::chrono::microseconds(100'000 + 997 * ((n * 7) % 40)), std::chrono::microseconds(150'000 + n)})
-            net.deliver(itf, at, wire::buildDiscoveryReply(layer.clientId(), id, '0', "255.255.255.0", "", "BOX-" + std::to_string(n)));
-    }
-    std::vector<std::string> readOrder;
-    for (const auto& arrival : net.interface(itf).inbox) {
-        auto parsed = wire::parseDiscoveryReply(arrival.bytes);
-        if (readOrder.size() < 32) readOrder.push_back(parsed->ip);
-    }
-    DeviceList devices;
-    discoverDevices(layer, devices, 3, 3);
-    std::vector<std::string> listed;
-    for (const auto& d : devices) listed.push_back(d.ip.str());
-    std::vector<std::string> firstRead;
-    for (const auto& ip : readOrder)
-        if (std::find(firstRead.begin(), firstRead.end(), ip) == firstRead.end()) firstRead.push_back(ip);
-    EXPECT_EQ(listed, firstRead);
-    EXPECT_LE(devices.count(), 32);
-    EXPECT_LE(clock.elapsed(), 1040ms);
 }

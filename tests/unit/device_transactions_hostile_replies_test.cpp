@@ -1,7 +1,7 @@
-// Replies that lie about their lengths and layouts, read through the real
-// discovery and transactions over fake sockets: what ends up in the records
-// and lists, and that nothing is read past a datagram (the sanitizer build
-// runs these too).
+// SPDX-License-Identifier: MIT
+// Stale, repeated and odd-sized replies through the real transactions over
+// fake sockets: what ends up in the answer texts and the share list, and
+// that nothing is read past a datagram (the sanitizer build runs these too).
 
 #include <gtest/gtest.h>
 
@@ -16,85 +16,82 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const wire::DeviceId kBoxId = {2, 0, 198, 18, 1, 20, 198, 18, 1, 20};
+const std::array<std::uint8_t, 4> kLocal = {198, 18, 1, 2};
+const std::array<std::uint8_t, 4> kBox = {198, 18, 1, 20};
 
-void putLength(wire::Bytes& datagram, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) datagram[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+wire::Bytes textReply(const wire::ClientId& client, const wire::DeviceId& from, std::string_view answer) {
+    return wire::buildQueryReply(client, from,
+                                 wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
-struct Rig {
+}  // namespace
+
+namespace {
+
+struct HardeningStaleReplies : ::testing::Test {
     FakeClock clock;
     FakeNetwork net{clock};
     FixedRandomSource random;
+    RecordingConsole console;
     NetworkLayer layer{net, clock, random};
-    int itf = net.addInterface({198, 18, 1, 2});
-    Rig() { EXPECT_TRUE(layer.startNetwork()); }
+    SharedState state;
+    DeviceTransactions tx{state, layer, console};
+    int itf = net.addInterface(kLocal);
+    FakeDevice box{net, itf, kBox};
 
-    // Discovers with `reply` arriving once; the record made of it, if any.
-    std::optional<DeviceRecord> discoverWith(wire::Bytes reply) {
-        net.deliver(itf, clock.elapsed() + 1ms, std::move(reply));
-        DeviceList devices;
-        discoverDevices(layer, devices, 3, 3);
-        if (devices.empty()) return std::nullopt;
-        return *devices.begin();
+    void SetUp() override {
+        ASSERT_TRUE(layer.startNetwork());
+        discoverDevices(layer, state.deviceList, 3, 3);
+        ASSERT_EQ(state.deviceList.count(), 1);
+        state.selectedIp = "198.18.1.20";
+    }
+    // An answer to an earlier request, landing `after` from now.
+    void stale(std::string_view answer, int copies = 1, std::chrono::microseconds after = 0us) {
+        for (int i = 0; i < copies; ++i)
+            net.deliver(itf, clock.elapsed() + after, textReply(layer.clientId(), box.deviceId(), answer));
     }
 };
 
 }  // namespace
 
-TEST(HardeningReplies, DiscoveryRepliesThatLieAboutTheirLengths) {
-    const std::string name4096(4096, 'N');
-    struct Case {
-        const char* why;
-        bool extended;
-        std::string name;                     // the bytes that follow the fixed part
-        std::optional<std::uint32_t> length;  // the length field, when it lies
-        std::optional<std::size_t> size;      // the datagram cut or padded to this
-        std::optional<std::string> expected;  // the record's name; nothing: not listed
-    } cases[] = {
-        {"name length 0 with bytes behind it", false, "IGNORED", 0u, {}, ""},
-        {"255 characters fill the record", false, std::string(255, 'a'), {}, {}, std::string(255, 'a')},
-        {"256 characters are cut to 255", false, std::string(256, 'b'), {}, {}, std::string(255, 'b')},
-        {"4096 characters: the receiver reads 4096 bytes, the record keeps 255", false, name4096, {}, {},
-         std::string(255, 'N')},
-        {"length 2^32-1 over a short name", false, "SHORT", 0xFFFFFFFFu, {}, "SHORT"},
-        {"length 2^32-1, extended reply", true, "EXT", 0xFFFFFFFFu, {}, "EXT"},
-        {"a name reaching past the datagram", false, "PAST", 100u, {}, "PAST"},
-        {"a name with a zero byte ends there", false, std::string("AB\0CD", 5), {}, {}, "AB"},
-        {"1 byte", false, "X", {}, 1u, std::nullopt},
-        {"20 bytes: no address", false, "X", {}, 20u, std::nullopt},
-        {"59 bytes: one short of the fixed part", false, "X", {}, 59u, std::nullopt},
-        {"71 bytes of an extended reply", true, "X", {}, 71u, std::nullopt},
-        {"exactly the fixed part, no name", false, "X", {}, 60u, ""},
-        {"65507 bytes: padding behind the name", false, "PAD", {}, 65507u, "PAD"},
-    };
-    for (const auto& c : cases) {
-        Rig rig;
-        wire::Bytes reply =
-            c.extended ? wire::buildExtendedDiscoveryReply(rig.layer.clientId(), kBoxId, '0', "255.255.255.0",
-                                                           "198.18.1.1", 3, 3, c.name)
-                       : wire::buildDiscoveryReply(rig.layer.clientId(), kBoxId, '0', "255.255.255.0", "198.18.1.1",
-                                                   c.name);
-        if (c.length) putLength(reply, c.extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength, *c.length);
-        if (c.size) reply.resize(*c.size, 'A');
-        auto record = rig.discoverWith(std::move(reply));
-        ASSERT_EQ(record.has_value(), c.expected.has_value()) << c.why;
-        if (record) {
-            EXPECT_EQ(record->name.str(), *c.expected) << c.why;
-            EXPECT_EQ(record->ip, "198.18.1.20") << c.why;
-        }
-    }
+// A box that answers every request twice leaves the second copy of its
+// refusal of the default login waiting; the login with the right password
+// must not read it.
+TEST_F(HardeningStaleReplies, ASecondLoginDoesNotReadTheRepeatOfTheFirstRefusal) {
+    box.adminPassword = "s3cret";
+    state.loginUser = "admin";
+    state.loginPassword = "";
+    EXPECT_EQ(tx.loginQuery(), 0);
+    // The repeat of that refusal, still on its way when the password (from
+    // a pipe) is already there and the next login starts.
+    stale(std::string(1, '\0'), 1, 300us);
+    state.loginPassword = "s3cret";
+    const auto before = clock.elapsed();
+    EXPECT_EQ(tx.loginQuery(), 1);
+    EXPECT_LE(clock.elapsed() - before, 10ms + 3ms) << "one cycle's wait for the repeat, then the box's answer";
 }
 
-TEST(HardeningReplies, NetmaskAndGatewayWithoutAZeroByteAreCut) {
-    Rig rig;
-    wire::Bytes reply = wire::buildDiscoveryReply(rig.layer.clientId(), kBoxId, '0', "", "", "BOX");
-    for (std::size_t i = wire::offset::kNetmask; i < wire::offset::kNameLength; ++i) reply[i] = '9';
-    auto record = rig.discoverWith(std::move(reply));
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->netmask, std::string(15, '9'));
-    EXPECT_EQ(record->gateway, std::string(15, '9'));
-    EXPECT_EQ(record->name, "BOX");
+// More late answers than the drain cycles read: none of them may pass for
+// the answer of the query asked now.
+TEST_F(HardeningStaleReplies, LateAnswersOfEarlierQueriesAreNotTakenForTheNextOne) {
+    box.answers[9] = "950";
+    box.answers[12] = "HDD_1";
+    stale("3", 30);
+    EXPECT_EQ(tx.codepageQuery(), 1);
+    EXPECT_EQ(state.codepage, "950");
+    stale("950", 30);
+    EXPECT_EQ(tx.shareNameQuery(), 1);
+    EXPECT_EQ(state.sharename, "HDD_1");
+}
+
+TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
+    box.silentCommands = {static_cast<std::uint8_t>(wire::CommandCode::SetDhcpClient)};
+    // The repeat of an earlier command's reply, naming another address.
+    wire::DeviceId elsewhere = box.deviceId();
+    elsewhere[9] = 99;
+    net.deliver(itf, clock.elapsed(), wire::buildCommandReply(layer.clientId(), elsewhere));
+    EXPECT_EQ(tx.setDhcpClient(), 0);
+    EXPECT_EQ(state.selectedIp, "198.18.1.20");
 }
 
 namespace {

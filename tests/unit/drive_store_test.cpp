@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "platform/linux/drive_store.h"
 
 using lumiscan::platform::DriveStore;
+namespace platform = lumiscan::platform;
 
 namespace {
 
@@ -88,4 +91,38 @@ TEST(HardeningDriveStore, AStoreThatCannotBeOpenedReadsAsNoConnections) {
     scratch.write("Z: \\\\box\\HDD_1\n");
     ::chmod(scratch.path().c_str(), 0);
     EXPECT_EQ(lettersReadWithin(scratch.path(), 5), 0);
+}
+
+TEST(DriveStore, DamagedLinesReadAsNoConnection) {
+    auto records = platform::DriveStore::parse(
+        "Z: \\\\box\\HDD_1\n"
+        "garbage\n"
+        "Y: not-a-unc\n"
+        "1: \\\\box\\x\n"
+        "X: \\\\box\\with\x01control\n"
+        "w: \\\\lower\\case\n"
+        "V: \\\\\\share\n");
+    EXPECT_EQ(records, (std::map<char, std::string>{{'W', "\\\\lower\\case"}, {'Z', "\\\\box\\HDD_1"}}));
+}
+
+TEST(DriveStore, RecordsSurviveAReopenAndMissingHomeMeansNoStore) {
+    char dir[] = "/tmp/lumiscan-store-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string path = std::string(dir) + "/sub/drives";
+    {
+        platform::DriveStore store(path);
+        EXPECT_TRUE(store.record('Z', "\\\\box\\HDD_1"));
+        EXPECT_TRUE(store.record('Y', "\\\\box\\USB"));
+        EXPECT_FALSE(store.record('X', "no unc"));
+        EXPECT_TRUE(store.remove('Y'));
+        EXPECT_FALSE(store.remove('Y'));
+    }
+    platform::DriveStore again(path);
+    EXPECT_EQ(again.connectionOf('Z'), "\\\\box\\HDD_1");
+    EXPECT_FALSE(again.connectionOf('Y'));
+
+    platform::DriveStore nowhere(std::nullopt);
+    EXPECT_FALSE(nowhere.record('Z', "\\\\box\\HDD_1"));
+    EXPECT_TRUE(nowhere.read().empty());
+    std::filesystem::remove_all(dir);
 }
