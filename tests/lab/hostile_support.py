@@ -78,8 +78,11 @@ def run_timed(lab: Lab, *args: str, input_text: str = "", env: dict[str, str] | 
     """Runs the CLI to its end and keeps its output as bytes too: a box's
     texts may hold anything, and the test must see exactly what went out.
     `unset` names environment variables the CLI must not see; `user` runs
-    it as that user."""
-    argv = [support.cli_binary(), *args]
+    it as that user, from a copy that user can reach."""
+    program, program_env = support.cli_binary(), {}
+    if user is not None:
+        program, program_env = support.program_for_user(lab, program, user)
+    argv = [program, *args]
     if unset:
         argv = ["env", *[f"--unset={name}" for name in unset], *argv]
     if user is not None:
@@ -87,7 +90,7 @@ def run_timed(lab: Lab, *args: str, input_text: str = "", env: dict[str, str] | 
         argv = user_command(argv, user, False, lab.workdir)
     start = time.monotonic()
     done = lab.namespace(node).run(argv, input=input_text.encode(), capture_output=True,
-                                   timeout=timeout, env={**os.environ, **(env or {})}, check=False)
+                                   timeout=timeout, env={**os.environ, **program_env, **(env or {})}, check=False)
     seconds = time.monotonic() - start
     text = subprocess.CompletedProcess(done.args, done.returncode,
                                        done.stdout.decode("utf-8", "surrogateescape"),

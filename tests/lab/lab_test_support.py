@@ -7,9 +7,13 @@ from __future__ import annotations
 import json
 import os
 import pathlib
+import pwd
+import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -81,6 +85,77 @@ def cli_binary() -> str:
         if candidate.exists():
             return str(candidate)
     return str(REPO / "build" / "bin" / "lumiscan-cli")
+
+
+# The sanitizers' options that name a file the program reads at run time.
+_SANITIZER_OPTIONS = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
+
+
+def program_for_user(lab: Lab, program: str, user: str) -> tuple[str, dict[str, str]]:
+    """A copy of `program` that `user` can run, and the environment it needs.
+
+    The checkout may be anywhere, root's own home (mode 700) included, where
+    another user cannot even reach the build folder. So the program, the
+    shared libraries it links that the user cannot read (a build's own
+    libraries, found through its run path), and the sanitizers' suppression
+    files go into a folder of the user's own in the lab's work folder, which
+    the lab removes when it goes down. Returns the copy's path and the
+    variables to run it with (the library path, the sanitizer options
+    naming the copied files)."""
+    entry = pwd.getpwnam(user)
+    folder = pathlib.Path(tempfile.mkdtemp(prefix=f"as-{user}-", dir=lab.workdir))
+    libraries = folder / "lib"
+    libraries.mkdir()
+    copy = folder / pathlib.Path(program).name
+    shutil.copy2(program, copy)
+    env: dict[str, str] = {}
+
+    unreadable = _unreadable_by(user, _linked_libraries(program))
+    for library in unreadable:
+        shutil.copy2(library, libraries / pathlib.Path(library).name)
+    if unreadable:
+        env["LD_LIBRARY_PATH"] = str(libraries)
+
+    for name in _SANITIZER_OPTIONS:
+        options = os.environ.get(name)
+        if not options:
+            continue
+
+        def copied(match: re.Match, name: str = name) -> str:
+            target = folder / f"{name.lower()}-{pathlib.Path(match.group(2)).name}"
+            shutil.copy2(match.group(2), target)
+            return f"{match.group(1)}suppressions={target}"
+
+        # "suppressions=FILE" as an option of its own, not "print_suppressions=0".
+        rewritten = re.sub(r"(^|:)suppressions=([^:]+)", copied, options)
+        if rewritten != options:
+            env[name] = rewritten
+
+    for path in [folder, libraries, *folder.rglob("*")]:
+        os.chown(path, entry.pw_uid, entry.pw_gid)
+    folder.chmod(0o700)
+    return str(copy), env
+
+
+def _linked_libraries(program: str) -> list[str]:
+    done = subprocess.run(["ldd", program], capture_output=True, text=True, timeout=30, check=False)
+    found = []
+    for line in done.stdout.splitlines():
+        # "libfoo.so.1 => /path/libfoo.so.1 (0x...)" or "/lib64/ld-linux-x86-64.so.2 (0x...)"
+        match = re.search(r"(?:=>\s*)?(/\S+)\s+\(0x", line)
+        if match:
+            found.append(match.group(1))
+    return found
+
+
+def _unreadable_by(user: str, paths: list[str]) -> list[str]:
+    if not paths:
+        return []
+    entry = pwd.getpwnam(user)
+    check = 'for f do [ -r "$f" ] || printf "%s\\n" "$f"; done'
+    done = subprocess.run(["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}", "--init-groups",
+                           "sh", "-c", check, "sh", *paths], capture_output=True, text=True, timeout=30, check=True)
+    return done.stdout.splitlines()
 
 
 def run_cli(lab: Lab, *args: str, input_text: str | None = None, node: str = "pc"

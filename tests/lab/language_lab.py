@@ -172,8 +172,11 @@ class LanguageBox:
             time.sleep(0.1)
 
     def _in_smbd_mounts(self, *argv: str) -> subprocess.CompletedProcess:
-        return subprocess.run(["nsenter", "-t", str(self._smbd.popen.pid), "-m", *argv], capture_output=True,
-                              text=True, timeout=20, check=False)
+        # Entering a mount namespace puts the caller at that namespace's root
+        # directory, which inside a container or a chroot is not the root
+        # smbd sees its paths from: --root takes smbd's own.
+        return subprocess.run(["nsenter", "-t", str(self._smbd.popen.pid), "-m", "--root", *argv],
+                              capture_output=True, text=True, timeout=20, check=False)
 
     def stop_share(self) -> None:
         """The disk share goes away (the box's disk, or the whole box, is gone)."""

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,7 +137,7 @@ TEST(PayloadModules, AliasesOfThe26DoubleByteModules) {
     }
 }
 
-TEST(PayloadModules, ModuleRecordOfThe26ModulesInEachKernelsLayout) {
+TEST(PayloadModules, ModuleRecordOfThe26ModulesNamesTheModule) {
     for (const auto* m : modules()) {
         const ModuleFacts facts = factsOf(m->installedName);
         if (facts.kernel == Kernel::Linux24) continue;
@@ -145,8 +146,6 @@ TEST(PayloadModules, ModuleRecordOfThe26ModulesInEachKernelsLayout) {
         ASSERT_TRUE(elf.has_value());
         const auto* record = elf->section(".gnu.linkonce.this_module");
         ASSERT_NE(record, nullptr);
-        const bool is266 = facts.kernel == Kernel::Linux266;
-        EXPECT_EQ(record->size, is266 ? 256u : 320u);
 
         // The name at offset 12, with underscores where the file has hyphens.
         std::string expectedName = facts.base;
@@ -155,14 +154,99 @@ TEST(PayloadModules, ModuleRecordOfThe26ModulesInEachKernelsLayout) {
         std::string name(reinterpret_cast<const char*>(record->bytes.data()) + 12);
         EXPECT_EQ(name, expectedName);
         EXPECT_EQ(word(record->bytes, 0), 0u);  // state: the loader sets it
-
-        std::map<std::uint32_t, std::string> patched;
-        for (const auto& r : elf->relocations) {
-            if (r.section == ".gnu.linkonce.this_module") patched[r.offset] = r.symbol;
-        }
-        EXPECT_EQ(patched, (std::map<std::uint32_t, std::string>{{is266 ? 104u : 172u, "init_module"},
-                                                                 {is266 ? 204u : 268u, "cleanup_module"}}));
     }
+}
+
+namespace {
+
+// The module record as the relocation table says the loader will see it,
+// read straight from the ELF tables (32-bit, little-endian ARM) so that
+// nothing of the build's own layout or reader stands between the file and
+// the offsets checked.
+struct ModuleRecordLinks {
+    std::uint32_t size = 0;
+    std::map<std::uint32_t, std::string> symbolAt;  // offset in the record -> symbol
+};
+
+std::uint16_t half(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+std::string cString(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::string text;
+    while (at < bytes.size() && bytes[at] != 0) text.push_back(static_cast<char>(bytes[at++]));
+    return text;
+}
+
+std::optional<ModuleRecordLinks> moduleRecordLinks(std::span<const std::uint8_t> elf) {
+    constexpr std::uint32_t kRel = 9;
+    if (elf.size() < 52 || elf[4] != 1 /*ELFCLASS32*/ || elf[5] != 1 /*little-endian*/) return std::nullopt;
+    const std::uint32_t sectionTable = word(elf, 0x20);
+    const std::uint16_t entrySize = half(elf, 0x2E), count = half(elf, 0x30), namesIndex = half(elf, 0x32);
+    if (entrySize < 40 || namesIndex >= count || sectionTable + std::size_t{count} * entrySize > elf.size()) {
+        return std::nullopt;
+    }
+    auto header = [&](std::uint32_t index, std::size_t field) {
+        return word(elf, sectionTable + index * entrySize + field);
+    };
+    auto contents = [&](std::uint32_t index) -> std::span<const std::uint8_t> {
+        const std::uint32_t offset = header(index, 16), size = header(index, 20);
+        if (offset > elf.size() || size > elf.size() - offset) return {};
+        return elf.subspan(offset, size);
+    };
+    const auto names = contents(namesIndex);
+
+    std::optional<std::uint32_t> record;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (cString(names, header(i, 0)) == ".gnu.linkonce.this_module") record = i;
+    }
+    if (!record) return std::nullopt;
+    ModuleRecordLinks links;
+    links.size = header(*record, 20);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (header(i, 4) != kRel || header(i, 28) != *record) continue;
+        const std::uint32_t symtab = header(i, 24);
+        if (symtab >= count) return std::nullopt;
+        const auto symbols = contents(symtab);
+        const auto strings = contents(header(symtab, 24) < count ? header(symtab, 24) : 0);
+        const auto entries = contents(i);
+        for (std::size_t at = 0; at + 8 <= entries.size(); at += 8) {
+            const std::uint32_t symbol = word(entries, at + 4) >> 8;
+            if (std::size_t{symbol} * 16 + 16 > symbols.size()) return std::nullopt;
+            links.symbolAt[word(entries, at)] = cString(strings, word(symbols, symbol * 16));
+        }
+    }
+    return links;
+}
+
+}  // namespace
+
+// Where each kernel's loader reads the module's init and exit functions in
+// the record it takes from the module (ARMv5 without SMP, 32-byte cache
+// lines, unloading and kallsyms on), and the record's size. A record of
+// another layout loads without a complaint and never runs its init.
+TEST(PayloadModules, ModuleRecordOfThe26ModulesInEachKernelsLayout) {
+    struct Layout {
+        Kernel kernel;
+        std::uint32_t init, exit, size;
+    };
+    const std::vector<Layout> layouts = {{Kernel::Linux266, 104, 204, 256}, {Kernel::Linux2612, 164, 268, 320}};
+    std::map<Kernel, int> checked;
+    for (const auto* m : modules()) {
+        const ModuleFacts facts = factsOf(m->installedName);
+        const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                         [&](const Layout& l) { return l.kernel == facts.kernel; });
+        if (layout == layouts.end()) continue;
+        SCOPED_TRACE(std::string(m->installedName));
+        auto links = moduleRecordLinks(m->bytes);
+        ASSERT_TRUE(links.has_value()) << "no .gnu.linkonce.this_module, or ELF tables outside the file";
+        EXPECT_EQ(links->size, layout->size);
+        EXPECT_EQ(links->symbolAt, (std::map<std::uint32_t, std::string>{{layout->init, "init_module"},
+                                                                         {layout->exit, "cleanup_module"}}));
+        ++checked[facts.kernel];
+    }
+    EXPECT_EQ(checked[Kernel::Linux266], 8);
+    EXPECT_EQ(checked[Kernel::Linux2612], 8);
 }
 
 TEST(PayloadModules, ModulesThatLoadTheirBaseTable) {

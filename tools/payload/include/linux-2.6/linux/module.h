@@ -91,11 +91,12 @@ struct module {
 	struct list_head list;
 	char name[MODULE_NAME_LEN];
 #ifdef LUMISCAN_KERNEL_2_6_12
-	/* sysfs, new since 2.6.6 */
+	/* sysfs, new since 2.6.6. The module's version and source checksum
+	   in sysfs (version, srcversion) came only after 2.6.12: a record
+	   with them would put init where 2.6.12 reads num_exentries, and the
+	   kernel would skip the NULL it finds there without a word. */
 	struct module_kobject mkobj;
 	struct module_param_attrs *param_attrs;
-	const char *version;
-	const char *srcversion;
 #endif
 	const struct kernel_symbol *syms;
 	unsigned int num_syms;
@@ -136,7 +137,7 @@ _Static_assert(__builtin_offsetof(struct module, exit) == 204, "2.6.6 struct mod
 _Static_assert(sizeof(struct module) == 256, "2.6.6 struct module: size");
 #else
 _Static_assert(__builtin_offsetof(struct module, name) == 12, "2.6.12 struct module: name");
-_Static_assert(__builtin_offsetof(struct module, init) == 172, "2.6.12 struct module: init");
+_Static_assert(__builtin_offsetof(struct module, init) == 164, "2.6.12 struct module: init");
 _Static_assert(__builtin_offsetof(struct module, exit) == 268, "2.6.12 struct module: exit");
 _Static_assert(sizeof(struct module) == 320, "2.6.12 struct module: size");
 #endif
