@@ -39,11 +39,13 @@ int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
             first = false;
         }
         io.out << (first ? "]\n" : "\n]\n");
+        session.explainEmptyDiscovery();
         return kExitOk;
     }
     if (devices.empty()) {
         io.err << "No device answered on " << table.interfaceCount()
                << " local address(es). Check that the boxes are powered on and on this LAN.\n";
+        session.explainEmptyDiscovery();
         return kExitOk;
     }
     io.out << std::left << std::setw(24) << "Name" << std::setw(16) << "IP" << std::setw(16) << "Netmask"
