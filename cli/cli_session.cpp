@@ -78,7 +78,7 @@ void CliSession::discover() { discoverDevices(network_, state.deviceList, 3, 3);
 
 void CliSession::explainEmptyDiscovery() {
     if (!state.deviceList.empty()) return;
-    if (auto hint = firewallHint(firewall_.inspect(wire::kPort), wire::kPort)) io.err << "lumiscan-cli: " << *hint << "\n";
+    if (auto hint = firewallHint(firewall_, wire::kPort)) io.err << "lumiscan-cli: " << *hint << "\n";
 }
 
 int CliSession::selectDevice(const std::string& ip) {

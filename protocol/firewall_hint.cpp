@@ -49,7 +49,8 @@ std::string ufwCommand(const FirewallFinding& finding, const std::string& port) 
 
 }  // namespace
 
-std::optional<std::string> firewallHint(const FirewallFinding& finding, std::uint16_t udpPort) {
+std::optional<std::string> firewallHint(platform::FirewallProbe& probe, std::uint16_t udpPort) {
+    const FirewallFinding finding = probe.inspect(udpPort);
     if (finding.firewall == Firewall::none || finding.port == PortVerdict::allowed) return std::nullopt;
     const std::string port = std::to_string(udpPort);
     const bool closed = finding.port == PortVerdict::closed;

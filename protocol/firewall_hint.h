@@ -15,6 +15,6 @@ using platform::kFirewallServiceName;
 // firewall does with the replies on `udpPort` and the command that lets
 // them in. Nothing when the firewall is seen to let them in or there is
 // none, since then the cause is elsewhere.
-std::optional<std::string> firewallHint(const platform::FirewallFinding& finding, std::uint16_t udpPort);
+std::optional<std::string> firewallHint(platform::FirewallProbe& probe, std::uint16_t udpPort);
 
 }  // namespace lumiscan

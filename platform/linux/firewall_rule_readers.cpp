@@ -283,10 +283,7 @@ class NftEvaluator {
 public:
     NftEvaluator(const NftTable& table, std::uint16_t port) : table_(table), port_(port) {}
 
-    Outcome baseChain(const NftChain& chain) {
-        Outcome outcome = run(chain, 0, 0);
-        return outcome == Outcome::fallthrough ? chain.policy : outcome;
-    }
+    Outcome baseChain(const NftChain& chain) { return run(chain, 0, 0, chain.policy); }
 
 private:
     static constexpr int kJumpDepthLimit = 16;
@@ -352,6 +349,8 @@ private:
     // Does the rule's match part take a new UDP datagram to the port from
     // a LAN interface?
     Match matches(const std::vector<NftToken>& tokens) const {
+        for (const auto& t : tokens)
+            if (!t.quoted && (t.text == "vmap" || t.text == "map")) return Match::maybe;
         Match result = Match::yes;
         std::size_t i = 0;
         auto add = [&](Match m) {
@@ -402,7 +401,9 @@ private:
                t == "continue" || t == "queue";
     }
 
-    Outcome run(const NftChain& chain, std::size_t from, int depth) {
+    // `end` is what reaching the end of the chain (or its "return") means:
+    // the policy in a base chain, back to the caller in a jumped-to one.
+    Outcome run(const NftChain& chain, std::size_t from, int depth, Outcome end) {
         if (depth > kJumpDepthLimit) return Outcome::unknown;
         for (std::size_t r = from; r < chain.rules.size(); ++r) {
             const auto& tokens = chain.rules[r];
@@ -420,22 +421,24 @@ private:
                     const std::string& t = tokens[k].text;
                     if (t == "accept") effect = Outcome::accept;
                     else if (t == "drop" || t == "reject") effect = Outcome::drop;
-                    else if (t == "return") effect = Outcome::fallthrough;
+                    else if (t == "return") effect = end;
                     else if (t == "queue") effect = Outcome::unknown;
                     else if ((t == "jump" || t == "goto") && k + 1 < tokens.size()) {
                         const NftChain* target = table_.chain(tokens[k + 1].text);
-                        Outcome inner = target ? run(*target, 0, depth + 1) : Outcome::unknown;
-                        if (inner == Outcome::fallthrough && t == "jump") inner = run(chain, r + 1, depth);
+                        Outcome inner =
+                            target ? run(*target, 0, depth + 1, Outcome::fallthrough) : Outcome::unknown;
+                        if (inner == Outcome::fallthrough)
+                            inner = t == "jump" ? run(chain, r + 1, depth, end) : end;
                         effect = inner;
                     }
                 }
             }
             if (!effect) continue;  // counter or log only
             if (match == Match::yes) return *effect;
-            const Outcome without = run(chain, r + 1, depth);
+            const Outcome without = run(chain, r + 1, depth, end);
             return *effect == without ? without : Outcome::unknown;
         }
-        return Outcome::fallthrough;
+        return end;
     }
 
     const NftTable& table_;
