@@ -57,14 +57,14 @@ std::optional<std::string> firewallHint(platform::FirewallProbe& probe, std::uin
     switch (finding.firewall) {
         case Firewall::firewalld:
             if (closed)
-                return "The firewall drops the boxes' replies: firewalld's zone " +
+                return "the firewall drops the boxes' replies: firewalld's zone " +
                        (isPlainName(finding.where) ? finding.where : std::string("of this LAN")) +
                        " does not allow UDP port " + port + "; allow it with: " + firewalldCommand(finding, port);
             return "firewalld is running; if its zone for this LAN does not allow UDP port " + port +
                    ", it drops the boxes' replies; allow it with: " + firewalldCommand(finding, port);
         case Firewall::ufw:
             if (closed)
-                return "The firewall drops the boxes' replies: ufw is enabled and does not allow UDP port " + port +
+                return "the firewall drops the boxes' replies: ufw is enabled and does not allow UDP port " + port +
                        "; allow it with: " + ufwCommand(finding, port);
             return "ufw is enabled; if it does not allow UDP port " + port +
                    ", it drops the boxes' replies; allow it with: " + ufwCommand(finding, port);
@@ -72,16 +72,16 @@ std::optional<std::string> firewallHint(platform::FirewallProbe& probe, std::uin
             const std::string chain = isPlainChainPath(finding.where) ? finding.where : "inet filter input";
             const std::string command = "sudo nft insert rule " + chain + " udp dport " + port + " accept";
             if (closed)
-                return "The firewall drops the boxes' replies: the nftables chain " + chain +
+                return "the firewall drops the boxes' replies: the nftables chain " + chain +
                        " drops inbound UDP port " + port + "; allow it with: " + command;
-            return "This PC's nftables rules may drop inbound UDP port " + port +
+            return "this PC's nftables rules may drop inbound UDP port " + port +
                    ", the boxes' replies; if so, allow it with: " + command;
         }
         case Firewall::unknown:
         case Firewall::none:
             break;
     }
-    return "If this PC's firewall drops inbound UDP port " + port +
+    return "if this PC's firewall drops inbound UDP port " + port +
            ", the boxes' replies never arrive; allow it with: sudo firewall-cmd --add-service=" +
            kFirewallServiceName + ", sudo ufw allow " + kFirewallServiceName + ", or an nftables rule 'udp dport " +
            port + " accept'";

@@ -71,7 +71,7 @@ const std::vector<HintCase> kCases = {
      {"may drop", "sudo nft insert rule inet filter input udp dport 13579 accept"}},
     {"nothing could be seen",
      {Firewall::unknown, PortVerdict::unknown, "", false},
-     {"If this PC's firewall drops inbound UDP port 13579", "firewall-cmd --add-service=lumiscan",
+     {"if this PC's firewall drops inbound UDP port 13579", "firewall-cmd --add-service=lumiscan",
       "ufw allow lumiscan", "udp dport 13579 accept"}},
 };
 
