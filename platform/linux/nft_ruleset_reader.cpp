@@ -2,128 +2,17 @@
 #include "platform/linux/firewall_rule_readers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include "platform/linux/firewall_text.h"
 
 namespace lumiscan::platform {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> found;
-    for (std::string word; in >> word;) found.push_back(word);
-    return found;
-}
-
-std::optional<unsigned> number(const std::string& text) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
-// "13579", or a range "13000-14000" (firewalld, nftables) / "13000:14000" (ufw).
-bool portItemHolds(const std::string& item, std::uint16_t port, char rangeMark) {
-    const auto mark = item.find(rangeMark);
-    if (mark == std::string::npos) return number(item) == port;
-    auto low = number(item.substr(0, mark));
-    auto high = number(item.substr(mark + 1));
-    return low && high && *low <= port && port <= *high;
-}
-
-// --- firewalld ------------------------------------------------------------
-
-struct FirewalldZone {
-    std::string name;
-    bool active = false;
-    bool isDefault = false;
-    std::map<std::string, std::string> fields;
-    std::vector<std::string> richRules;
-};
-
-std::vector<FirewalldZone> firewalldZones(const std::string& text) {
-    std::vector<FirewalldZone> zones;
-    bool inRichRules = false;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (trimmed(line).empty()) continue;
-        if (line[0] != ' ' && line[0] != '\t') {
-            // "public (default, active)", "work (active)", "block"
-            FirewalldZone zone;
-            const auto open = line.find(" (");
-            zone.name = trimmed(line.substr(0, open));
-            if (open != std::string::npos) {
-                const std::string marks = line.substr(open);
-                zone.active = marks.find("active") != std::string::npos;
-                zone.isDefault = marks.find("default") != std::string::npos;
-            }
-            zones.push_back(zone);
-            inRichRules = false;
-            continue;
-        }
-        if (zones.empty()) continue;
-        const std::string entry = trimmed(line);
-        if (inRichRules) {
-            zones.back().richRules.push_back(entry);
-            continue;
-        }
-        const auto colon = entry.find(':');
-        if (colon == std::string::npos) continue;
-        const std::string key = entry.substr(0, colon);
-        zones.back().fields[key] = trimmed(entry.substr(colon + 1));
-        if (key == "rich rules") inRichRules = true;
-    }
-    return zones;
-}
-
-PortVerdict firewalldZoneVerdict(const FirewalldZone& zone, std::uint16_t port, const std::string& serviceName) {
-    auto field = [&](const char* key) {
-        auto it = zone.fields.find(key);
-        return it == zone.fields.end() ? std::string() : it->second;
-    };
-    if (field("target") == "ACCEPT") return PortVerdict::allowed;
-    for (const auto& service : words(field("services")))
-        if (service == serviceName) return PortVerdict::allowed;
-    for (const auto& item : words(field("ports"))) {
-        const auto slash = item.find('/');
-        if (slash != std::string::npos && item.substr(slash + 1) == "udp" &&
-            portItemHolds(item.substr(0, slash), port, '-'))
-            return PortVerdict::allowed;
-    }
-    // A rich rule may open the port for some sources only; that is more
-    // than can be told from here.
-    for (const auto& rule : zone.richRules)
-        if (rule.find(std::to_string(port)) != std::string::npos || rule.find(serviceName) != std::string::npos)
-            return PortVerdict::unknown;
-    return PortVerdict::closed;
-}
-
-// --- ufw ------------------------------------------------------------------
-
-std::string shellValue(const std::string& text, const std::string& key) {
-    std::string value;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line = trimmed(line);
-        if (line.rfind(key + "=", 0) != 0) continue;
-        value = line.substr(key.size() + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
-    }
-    return value;
-}
-
-// --- nftables -------------------------------------------------------------
+using namespace firewall_text;
 
 struct NftToken {
     std::string text;
@@ -446,76 +335,6 @@ private:
 };
 
 }  // namespace
-
-FirewallFinding readFirewalldZones(const std::string& allZones, const std::string& defaultZone, std::uint16_t port,
-                                   const std::string& serviceName) {
-    FirewallFinding finding;
-    finding.firewall = Firewall::firewalld;
-    auto zones = firewalldZones(allZones);
-    const std::string wantedDefault = trimmed(defaultZone);
-    // The default zone first: it holds every interface no other zone claims.
-    std::stable_partition(zones.begin(), zones.end(), [&](const FirewalldZone& z) {
-        return z.isDefault || z.name == wantedDefault;
-    });
-    bool anyCounted = false;
-    bool anyUnknown = false;
-    for (const auto& zone : zones) {
-        if (!zone.active && !zone.isDefault && zone.name != wantedDefault) continue;
-        anyCounted = true;
-        const PortVerdict verdict = firewalldZoneVerdict(zone, port, serviceName);
-        if (verdict == PortVerdict::closed) {
-            finding.port = PortVerdict::closed;
-            finding.where = zone.name;
-            return finding;
-        }
-        if (verdict == PortVerdict::unknown) anyUnknown = true;
-    }
-    finding.port = anyCounted && !anyUnknown ? PortVerdict::allowed : PortVerdict::unknown;
-    return finding;
-}
-
-bool readUfwEnabled(const std::string& ufwConf) {
-    std::string value = shellValue(ufwConf, "ENABLED");
-    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-    return value == "yes";
-}
-
-std::optional<bool> readUfwInputPolicyDrops(const std::string& defaults) {
-    const std::string value = shellValue(defaults, "DEFAULT_INPUT_POLICY");
-    if (value == "DROP" || value == "REJECT") return true;
-    if (value == "ACCEPT") return false;
-    return std::nullopt;
-}
-
-PortVerdict readUfwUserRules(const std::string& userRules, std::uint16_t port) {
-    std::istringstream in(userRules);
-    const std::string marker = "### tuple ###";
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(marker, 0) != 0) continue;
-        // action proto dport dst sport src [dapp sapp] direction
-        const auto f = words(line.substr(marker.size()));
-        if (f.size() != 7 && f.size() != 9) continue;
-        const std::string& action = f[0];
-        const std::string& direction = f.back();
-        if (action.find(':') != std::string::npos) continue;  // "route:allow": forwarded traffic
-        if (direction != "in" && direction.rfind("in_", 0) != 0) continue;
-        if (f[1] != "udp" && f[1] != "any") continue;
-        if (f[4] != "any") continue;  // only from some source port: not a rule for the replies as such
-        bool holds = f[2] == "any";
-        std::size_t start = 0;
-        while (!holds && start <= f[2].size()) {
-            auto comma = f[2].find(',', start);
-            if (comma == std::string::npos) comma = f[2].size();
-            holds = portItemHolds(f[2].substr(start, comma - start), port, ':');
-            start = comma + 1;
-        }
-        if (!holds) continue;
-        const std::string kind = action.substr(0, action.find('_'));  // "allow_log" logs and allows
-        if (kind == "allow" || kind == "limit") return PortVerdict::allowed;
-        if (kind == "deny" || kind == "reject") return PortVerdict::closed;
-    }
-    return PortVerdict::closed;
-}
 
 FirewallFinding readNftRuleset(const std::string& ruleset, std::uint16_t port) {
     FirewallFinding finding;
