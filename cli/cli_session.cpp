@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/discovery.h"
+#include "protocol/firewall_hint.h"
 #include "protocol/wire_format.h"
 
 namespace lumiscan::cli {
@@ -75,6 +76,11 @@ bool CliSession::start() {
 
 void CliSession::discover() { discoverDevices(network_, state.deviceList, 3, 3); }
 
+void CliSession::explainEmptyDiscovery() {
+    if (!state.deviceList.empty()) return;
+    if (auto hint = firewallHint(firewall_, wire::kPort)) io.err << "lumiscan-cli: " << *hint << "\n";
+}
+
 int CliSession::selectDevice(const std::string& ip) {
     if (!isAddressText(ip)) {
         io.err << "lumiscan-cli: '" << ip << "' is not an IPv4 address like 198.18.1.20\n";
@@ -99,6 +105,7 @@ int CliSession::selectDevice(const std::string& ip) {
         else
             io.err << "lumiscan-cli: no device answered at " << ip << ": is it on this LAN? "
                    << "(lumiscan-cli discover lists the boxes that answer)\n";
+        explainEmptyDiscovery();
         return kExitNotFound;
     }
     return kExitOk;

@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "cli/terminal_console.h"
 #include "core/shared_state.h"
+#include "platform/linux/linux_firewall_probe.h"
 #include "platform/linux/linux_network_stack.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_random_source.h"
@@ -26,6 +27,9 @@ public:
     // would. Returns an exit code: kExitOk when found.
     int selectDevice(const std::string& ip);
     void discover();
+    // After a discovery that found no box at all: one line on what the
+    // host's firewall does with the replies, when that may be the cause.
+    void explainEmptyDiscovery();
 
     // Restricts the network layer to one local address ("--interface").
     static void restrictToInterface(std::string address) { interfaceFilter() = std::move(address); }
@@ -59,6 +63,7 @@ private:
     TerminalConsole console_;
     NetworkLayer network_;
     DeviceTransactions transactions_;
+    platform::LinuxFirewallProbe firewall_;
 };
 
 // True when `text` is an address the way devices write it ("198.18.1.20").

@@ -39,11 +39,13 @@ int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
             first = false;
         }
         io.out << (first ? "]\n" : "\n]\n");
+        session.explainEmptyDiscovery();
         return kExitOk;
     }
     if (devices.empty()) {
         io.err << "No device answered on " << table.interfaceCount()
                << " local address(es). Check that the boxes are powered on and on this LAN.\n";
+        session.explainEmptyDiscovery();
         return kExitOk;
     }
     io.out << std::left << std::setw(24) << "Name" << std::setw(16) << "IP" << std::setw(16) << "Netmask"
@@ -65,7 +67,9 @@ const RegisterCommand registration{Command{
     "discover", "discover [--json]",
     "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
     "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
-    "local address whose LAN it answered on. Takes about one second per local address.\n\n"
+    "local address whose LAN it answered on. Takes about one second per local address.\n"
+    "When no box answers, a line on stderr says whether this PC's firewall drops the\n"
+    "replies (UDP port 13579) and which command lets them in.\n\n"
     "Options:\n  --json   print a JSON array of {name, ip, netmask, gateway, dhcp, interface}\n\n"
     "Examples:\n  lumiscan-cli discover\n  lumiscan-cli discover --json\n",
     runDiscover}};

@@ -12,6 +12,7 @@ import unittest
 
 from install_test_support import BUILD_DIR, CPACK, VERSION, WINDOW_BUILT
 
+ETC_ENTRIES = {"./etc/", "./etc/ufw/", "./etc/ufw/applications.d/", "./etc/ufw/applications.d/lumiscan"}
 MAINTAINER = "Corvane Lumiscan developers <lumiscan@example.invalid>"
 
 
@@ -75,7 +76,9 @@ class DebPackage(unittest.TestCase):
     def test_the_files_land_under_usr_owned_by_root(self):
         expected = ["./usr/bin/lumiscan-cli",
                     "./usr/share/man/man1/lumiscan-cli.1.gz",
-                    "./usr/share/bash-completion/completions/lumiscan-cli"]
+                    "./usr/share/bash-completion/completions/lumiscan-cli",
+                    "./usr/lib/firewalld/services/lumiscan.xml",
+                    "./etc/ufw/applications.d/lumiscan"]
         if WINDOW_BUILT:
             expected += ["./usr/bin/lumiscan", "./usr/share/applications/lumiscan.desktop"]
         for path in expected:
@@ -83,13 +86,25 @@ class DebPackage(unittest.TestCase):
                 self.assertIn(path, self.entries)
         for path, (mode, owner) in self.entries.items():
             with self.subTest(path=path):
-                self.assertTrue(path == "./" or path.startswith("./usr/"), "only /usr belongs to a package")
+                # ufw reads its profiles from /etc only, so that one file is
+                # the exception, as a conffile.
+                self.assertTrue(path == "./" or path.startswith("./usr/") or path in ETC_ENTRIES,
+                                "only /usr belongs to a package")
                 self.assertFalse(path.startswith("./usr/local"))
                 self.assertEqual(owner, "root/root")
                 if path.startswith("./usr/bin/") and not mode.startswith("d"):
                     self.assertEqual(mode, "-rwxr-xr-x")
                 elif not mode.startswith("d"):
                     self.assertEqual(mode, "-rw-r--r--")
+
+    def test_the_files_in_etc_are_conffiles(self):
+        root = os.path.join(self.tmp.name, "control")
+        run("dpkg-deb", "-e", self.deb, root)
+        with open(os.path.join(root, "conffiles")) as f:
+            conffiles = f.read().split()
+        etc_files = sorted(p[1:] for p, (mode, _) in self.entries.items()
+                           if p.startswith("./etc/") and not mode.startswith("d"))
+        self.assertEqual(sorted(conffiles), etc_files)
 
     def test_the_programs_are_stripped(self):
         if not shutil.which("readelf"):
