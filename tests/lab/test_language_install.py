@@ -353,14 +353,22 @@ class LanguageInstallLab(unittest.TestCase):
                 self.assertTrue(arrived, output)
                 self.assertEqual(code, 1, output)
                 self.assertIn(CHECK_DRIVES, output)
-                self.assertIn("1 of 4 files were written before the failure; they stay on the box.", output)
-                self.assertEqual(attempted(output), names[:2])
+                # The box goes while the second file travels; on a busy
+                # machine pulling it away may take until that file is done,
+                # and then the third is the one cut off.
+                written = re.search(r"(\d) of 4 files were written before the failure; they stay on the box\.",
+                                    output)
+                self.assertIsNotNone(written, output)
+                count = int(written.group(1))
+                self.assertIn(count, (1, 2), output)
+                self.assertEqual(attempted(output), names[:count + 1])
                 files = box.share_files()
-                self.assertEqual(files.pop(f"{folder}/{names[0]}"), self.payload.bytes_of(names[0], 2))
+                for name in names[:count]:
+                    self.assertEqual(files.pop(f"{folder}/{name}"), self.payload.bytes_of(name, 2), name)
                 # The file cut off on the wire may stay behind, short.
-                partial = files.pop(f"{folder}/{names[1]}", None)
+                partial = files.pop(f"{folder}/{names[count]}", None)
                 if partial is not None:
-                    self.assertLess(len(partial), len(self.payload.bytes_of(names[1], 2)))
+                    self.assertLess(len(partial), len(self.payload.bytes_of(names[count], 2)))
                 self.assertEqual(files, {})
                 self.assertEqual(box.steps(), PRECHECKS + [("command10", "rw"), ("share-name", "")] + last_steps)
 
