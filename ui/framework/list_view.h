@@ -10,7 +10,9 @@ namespace lumiscan::ui {
 // A report-view list: columns with pixel widths, rows of sub-item texts.
 // A mouse click anywhere in the rows area, also on empty space below the
 // rows, sends ControlEvent::ListClicked after the selection has followed the
-// mouse; selecting with the keyboard sends nothing.
+// mouse; selecting with the keyboard sends nothing. A double click sends
+// ListClicked for its first click and ListDoubleClicked for its second, as
+// the platform's list does, so a handler of clicks runs once.
 class ListView : public Control {
 public:
     virtual void setFullRowSelect(bool fullRow) = 0;

@@ -9,6 +9,7 @@ namespace lumiscan::ui::qt {
 
 QtListView::QtListView(Dialog& dialog, int id, ReportListWidget* list) : QtControl(dialog, id, list), list_(list) {
     list_->onClick = [this](int row) { notify(ControlEvent::ListClicked, row); };
+    list_->onDoubleClick = [this](int row) { notify(ControlEvent::ListDoubleClicked, row); };
 }
 
 std::string QtListView::text() const { return {}; }
