@@ -112,6 +112,9 @@ bool MainDialog::OnInitDialog() {
     fillDriveLetterList();
     refreshDeviceList();
     deviceSelected_ = false;
+    if (!services_.networkWarning.empty()) {
+        messageBox(services_.networkWarning, "Warning", MessageBoxIcon::Exclamation);
+    }
     return true;
 }
 
