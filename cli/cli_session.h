@@ -26,6 +26,10 @@ public:
     // would. Returns an exit code: kExitOk when found.
     int selectDevice(const std::string& ip);
     void discover();
+    // The window's subnet test for the selected box, after selectDevice:
+    // kExitOk when this PC reaches it straight; otherwise says which box is
+    // outside which local subnet and returns kExitFailed.
+    int checkLocalSubnet();
 
     // Restricts the network layer to one local address ("--interface").
     static void restrictToInterface(std::string address) { interfaceFilter() = std::move(address); }
