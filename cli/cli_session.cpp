@@ -4,9 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
+#include "cli/terminal_text.h"
+#include "core/parse_ipv4.h"
+#include "core/subnet.h"
 #include "protocol/discovery.h"
 #include "protocol/firewall_hint.h"
 #include "protocol/wire_format.h"
@@ -79,6 +85,51 @@ void CliSession::discover() { discoverDevices(network_, state.deviceList, 3, 3);
 void CliSession::explainEmptyDiscovery() {
     if (!state.deviceList.empty()) return;
     if (auto hint = firewallHint(firewall_, wire::kPort)) io.err << "lumiscan-cli: " << *hint << "\n";
+}
+
+namespace {
+
+using Ipv4 = std::array<std::uint8_t, 4>;
+
+// As the window's address controls take a text: one that is no address
+// reads as 255.255.255.255.
+Ipv4 octetsOf(std::string_view text) {
+    std::uint32_t networkOrder = 0xFFFFFFFFu;
+    parseIpv4(text, &networkOrder);
+    Ipv4 octets{};
+    std::memcpy(octets.data(), &networkOrder, octets.size());
+    return octets;
+}
+
+// "198.18.1.0/24", or with the netmask written out when it is no prefix.
+std::string subnetText(const Ipv4& address, const Ipv4& netmask) {
+    Ipv4 network{};
+    std::uint32_t mask = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        network[k] = static_cast<std::uint8_t>(address[k] & netmask[k]);
+        mask = (mask << 8) | netmask[k];
+    }
+    const int prefix = std::popcount(mask);
+    const bool isPrefix = prefix == 0 || mask == ~((std::uint32_t{1} << (32 - prefix)) - 1);
+    return wire::addressText(network) + (isPrefix ? "/" + std::to_string(prefix) : " netmask " + wire::addressText(netmask));
+}
+
+}  // namespace
+
+int CliSession::checkLocalSubnet() {
+    const DeviceRecord* record = state.findSelectedDevice();
+    const InterfaceTable& table = network_.interfaceTable();
+    if (record == nullptr || !table.valid(record->interfaceIndex)) return kExitOk;
+    const Ipv4 local = octetsOf(table.entries[static_cast<std::size_t>(record->interfaceIndex)].address.view());
+    const Ipv4 netmask = octetsOf(record->netmask.view());
+    if (onSameSubnet(local, octetsOf(record->ip.view()), netmask)) return kExitOk;
+    const std::string subnet = subnetText(local, netmask);
+    io.err << "lumiscan-cli: the box " << terminalText(record->name.view()) << " at " << record->ip.str()
+           << " is outside this PC's subnet " << subnet << " (this PC is " << wire::addressText(local)
+           << " on that LAN): its shares and web pages cannot be reached from here; only its LAN settings can be "
+              "changed, with 'lumiscan-cli set-static' (to an address in "
+           << subnet << ") or 'lumiscan-cli set-dhcp'\n";
+    return kExitFailed;
 }
 
 int CliSession::selectDevice(const std::string& ip) {

@@ -30,6 +30,10 @@ public:
     // After a discovery that found no box at all: one line on what the
     // host's firewall does with the replies, when that may be the cause.
     void explainEmptyDiscovery();
+    // The window's subnet test for the selected box, after selectDevice:
+    // kExitOk when this PC reaches it straight; otherwise says which box is
+    // outside which local subnet and returns kExitFailed.
+    int checkLocalSubnet();
 
     // Restricts the network layer to one local address ("--interface").
     static void restrictToInterface(std::string address) { interfaceFilter() = std::move(address); }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/utf8_sequence.h"
+#include "core/display_text.h"
 
 namespace lumiscan::cli {
 

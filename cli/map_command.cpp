@@ -94,6 +94,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
 
     CliSession session(io);
     if (int rc = session.selectDevice(ip); rc != kExitOk) return rc;
+    if (int rc = session.checkLocalSubnet(); rc != kExitOk) return rc;
     // The share list of the box, as a click on its row fetches it.
     if (session.transactions().deviceDetailQuery() == 0) {
         io.err << "lumiscan-cli: the device at " << ip << " did not answer the share query; try again in a moment\n";
@@ -139,9 +140,10 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
 const RegisterCommand registration{Command{
     "map", "map IP SHARE LETTER [--user NAME]",
     "Connects the share SHARE of the box at IP to the drive letter LETTER (D to Z),\n"
-    "as the window's Connect does: the box must answer on its web port, the letter's\n"
-    "present connection is cancelled, the share is tried as a guest first and, when\n"
-    "the box refuses a guest, with a user name and password (up to six attempts each).\n"
+    "as the window's Connect does: the box must be on this PC's subnet and answer on\n"
+    "its web port, the letter's present connection is cancelled, the share is tried\n"
+    "as a guest first and, when the box refuses a guest, with a user name and\n"
+    "password (up to six attempts each).\n"
     "The share is reached by the box's own name (\\\\NAME\\SHARE), which must resolve on\n"
     "this LAN. The letter is remembered in the drive store; in a desktop session the\n"
     "share is also mounted so the file manager shows it.\n\n"

@@ -37,6 +37,7 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
     const std::string& ip = parsed.positional()[0];
     CliSession session(io);
     if (int rc = session.selectDevice(ip); rc != kExitOk) return rc;
+    if (int rc = session.checkLocalSubnet(); rc != kExitOk) return rc;
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
 
@@ -75,10 +76,11 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
 const RegisterCommand registration{Command{
     "open-web", "open-web IP",
     "Opens the web configuration pages of the box at IP (http://IP) in the default\n"
-    "web browser, as the window's Configuration does: the box must first accept a\n"
-    "connection on its web port 80 within two seconds. The browser is the desktop's\n"
-    "default handler of http URLs (see 'xdg-settings get default-web-browser');\n"
-    "when its command cannot run, the URL goes to xdg-open instead.\n\n"
+    "web browser, as the window's Configuration does: the box must be on this PC's\n"
+    "subnet and first accept a connection on its web port 80 within two seconds.\n"
+    "The browser is the desktop's default handler of http URLs (see 'xdg-settings\n"
+    "get default-web-browser'); when its command cannot run, the URL goes to\n"
+    "xdg-open instead.\n\n"
     "Examples:\n  lumiscan-cli open-web 198.18.1.20\n",
     runOpenWeb}};
 

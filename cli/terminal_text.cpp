@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/utf8_sequence.h"
+#include "core/display_text.h"
 
 namespace lumiscan::cli {
 
@@ -25,7 +25,12 @@ std::string terminalText(std::string_view text) {
         const bool control = c < 0x20 || c == 0x7F;
         // U+0080 to U+009F: the C1 controls, which some terminals obey.
         const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (n == 0 || control) {
+        if (n == 0 && c >= 0xA0) {
+            // Shown as the window shows it: the Latin-1 character.
+            appendLatin1(out, c);
+            ++i;
+        } else if (n == 0 || control) {
+            // A control, or a byte whose Latin-1 character is a C1 control.
             escape(out, c);
             ++i;
         } else if (c1) {

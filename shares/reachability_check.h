@@ -40,9 +40,12 @@ public:
     static constexpr std::uint16_t kWebPort = 80;
     static constexpr std::chrono::milliseconds kLookInterval{1000};
     static constexpr int kSleepsBeforeGivingUp = 2;
-    // Short enough that a box that does not answer at all still gets its
-    // verdict in before the last look.
-    static constexpr std::chrono::milliseconds kConnectTimeout{1500};
+    // The looks at 0, 1000 and 2000 ms decide, so the connection test must
+    // still be waiting at the last one: a box whose web server answers at
+    // 1.7 s passes. A box that never answers is given up by the wait at
+    // 2000 ms; its probe ends a second later and its late verdict is
+    // discarded by its tag.
+    static constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
     ReachabilityCheck(SharedState& state, platform::ConnectionTester& tester, platform::Clock& clock);
     // Waits for probes still running: they use the tester and the state.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/lan_settings.h"
 #include "core/shared_state.h"
@@ -42,6 +43,10 @@ struct AppServices {
     // state.languageOutcome once every dialog of the flow has returned.
     // Set by the program; tests of the main window may put a fake here.
     std::function<std::int32_t()> runLanguageDialog;
+    // Why no box can be heard at all (another program holds the protocol's
+    // port), told once when the window opens, so an empty list is not
+    // taken for an empty LAN. Empty when nothing keeps the replies out.
+    std::string networkWarning{};
 };
 
 }  // namespace lumiscan::ui

@@ -22,11 +22,12 @@ int main(int argc, char** argv) {
 
     ui::MainWindowServices services;
     // Nothing but a sockets library that refuses to start keeps the window
-    // from opening: without a usable interface, or with the protocol's port
-    // taken, the list simply stays empty.
+    // from opening: without a usable interface the list simply stays empty;
+    // with the protocol's port taken it does too, and the window says why.
     if (!services.network().startNetwork()) {
         return 1;
     }
+    services.appServices().networkWarning = services.portInUseWarning();
 
     std::unique_ptr<ui::WindowSystem> windows = ui::qt::makeQtWindowSystem(argc, argv);
     resources::ProgramResources programResources;

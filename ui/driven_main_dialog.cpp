@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/display_text.h"
 #include "core/parse_ipv4.h"
 #include "resources/control_ids.h"
 #include "ui/framework/standard_ids.h"
@@ -15,9 +16,11 @@ namespace {
 
 using namespace lumiscan::resources;
 
+// The report holds texts as the window shows them (always UTF-8, so the
+// report parses), not the bytes a box sent.
 std::string quoted(std::string_view text) {
     std::string out = "\"";
-    for (const char ch : text) {
+    for (const char ch : displayText(text)) {
         const auto byte = static_cast<unsigned char>(ch);
         if (ch == '"' || ch == '\\') {
             out += '\\';

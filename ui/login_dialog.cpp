@@ -4,6 +4,8 @@
 #include "resources/resource_ids.h"
 #include "shares/windows_version_name.h"
 
+#include <utility>
+
 namespace lumiscan::ui {
 
 namespace {
@@ -19,20 +21,21 @@ bool logsOnAsDesktopUser(const std::string& versionName) {
 
 }  // namespace
 
-LoginDialog::LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts)
-    : Dialog(environment, resources::kLoginDialog), state_(state), facts_(facts) {}
+LoginDialog::LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts,
+                         std::string adminUser)
+    : Dialog(environment, resources::kLoginDialog), state_(state), facts_(facts), adminUser_(std::move(adminUser)) {}
 
 bool LoginDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     Edit& user = edit(resources::kUserNameEdit);
     Edit& password = edit(resources::kPasswordEdit);
-    user.setLimitText(kMaxChars);
-    password.setLimitText(kMaxChars);
+    user.setLimitText(kMaxBytes);
+    password.setLimitText(kMaxBytes);
     user.setText(userName_);
     password.setText(password_);
 
     if (state_.adminLogin) {
-        userName_ = "admin";
+        userName_ = adminUser_;
         user.setText(userName_);
         user.enable(false);
         return true;
@@ -56,14 +59,14 @@ bool LoginDialog::saveFields() {
     // platform's data exchange does.
     const std::string user = edit(resources::kUserNameEdit).text();
     userName_ = user;
-    if (user.size() > kMaxChars) {
+    if (user.size() > kMaxBytes) {
         messageBox("Please enter no more than 16 characters.", "", MessageBoxIcon::Exclamation);
         edit(resources::kUserNameEdit).setFocus();
         return false;
     }
     const std::string password = edit(resources::kPasswordEdit).text();
     password_ = password;
-    if (password.size() > kMaxChars) {
+    if (password.size() > kMaxBytes) {
         messageBox("Please enter no more than 16 characters.", "", MessageBoxIcon::Exclamation);
         edit(resources::kPasswordEdit).setFocus();
         return false;

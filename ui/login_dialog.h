@@ -10,7 +10,8 @@ namespace lumiscan::ui {
 
 // Asks for the credentials a device wants (template 134). With
 // state.adminLogin set it is the administrator login of the LAN settings:
-// the user name is "admin" and cannot be changed. Otherwise it is the share
+// the user name is the administrator's (the setting admin-user, "admin"
+// when none is set) and cannot be changed. Otherwise it is the share
 // login of Connect, where the user types both, unless the system is one of
 // the releases that log on with the desktop's own user name.
 //
@@ -19,9 +20,12 @@ namespace lumiscan::ui {
 // the caller set them, and both end the dialog with the cancel result.
 class LoginDialog final : public Dialog {
 public:
-    static constexpr int kMaxChars = 16;
+    // What loginUser and loginPassword hold and the box takes: bytes of the
+    // UTF-8 text, so typing and the save check count the same.
+    static constexpr int kMaxBytes = 16;
 
-    LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts);
+    LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts,
+                std::string adminUser = "admin");
 
     const std::string& userName() const { return userName_; }
 
@@ -36,6 +40,7 @@ private:
 
     SharedState& state_;
     platform::SystemFacts& facts_;
+    std::string adminUser_;
     std::string userName_;
     std::string password_;
 };

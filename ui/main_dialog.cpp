@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/parse_ipv4.h"
+#include "core/subnet.h"
 #include "protocol/discovery.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
@@ -112,6 +113,9 @@ bool MainDialog::OnInitDialog() {
     fillDriveLetterList();
     refreshDeviceList();
     deviceSelected_ = false;
+    if (!services_.networkWarning.empty()) {
+        messageBox(services_.networkWarning, "Warning", MessageBoxIcon::Exclamation);
+    }
     return true;
 }
 
@@ -247,14 +251,7 @@ bool MainDialog::onLocalSubnet(int interfaceIndex) {
     }
     std::array<std::uint8_t, 4> local{};
     std::memcpy(local.data(), &localNetworkOrder, local.size());
-    const IpAddressControl::Octets ip = ipAddress(kIpControl).octets();
-    const IpAddressControl::Octets mask = ipAddress(kNetmaskControl).octets();
-    for (std::size_t k = 0; k < 4; ++k) {
-        if ((local[k] & mask[k]) != (ip[k] & mask[k])) {
-            return false;
-        }
-    }
-    return true;
+    return onSameSubnet(local, ipAddress(kIpControl).octets(), ipAddress(kNetmaskControl).octets());
 }
 
 void MainDialog::OnClickDeviceList(Notification& notification) {

@@ -20,7 +20,8 @@ void MainWindowLanSettingsUi::focusAddressField(AddressKind kind, int field) {
 
 void MainWindowLanSettingsUi::runAdminLoginDialog() {
     // A fresh dialog each time, so both fields start empty.
-    LoginDialog login(dialog_.environment(), dialog_.services().state, dialog_.services().facts);
+    LoginDialog login(dialog_.environment(), dialog_.services().state, dialog_.services().facts,
+                      dialog_.services().adminCredentials.user);
     login.doModal();
 }
 

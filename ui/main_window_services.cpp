@@ -1,10 +1,12 @@
 #include "ui/main_window_services.h"
 
 #include <iostream>
+#include <string>
 
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
 #include "platform/linux/admin_settings.h"
+#include "protocol/wire_format.h"
 
 namespace lumiscan::ui {
 
@@ -47,5 +49,12 @@ MainWindowServices::MainWindowServices()
                 installServices(state_, shareFiles_),
                 platform::loadAdminCredentials(std::cerr),
                 {}} {}
+
+std::string MainWindowServices::portInUseWarning() const {
+    if (network_.receivingEntries() != 0 || stack_.portConflicts().empty()) {
+        return {};
+    }
+    return "port " + std::to_string(wire::kPort) + " is in use by another program; close it and try again";
+}
 
 }  // namespace lumiscan::ui

@@ -32,6 +32,9 @@ public:
     MainWindowServices& operator=(const MainWindowServices&) = delete;
 
     AppServices& appServices() { return services_; }
+    // After startNetwork: the message for a window that can hear no box
+    // because another program holds the protocol's port; empty otherwise.
+    std::string portInUseWarning() const;
     NetworkLayer& network() { return network_; }
     platform::Clock& clock() { return clock_; }
 

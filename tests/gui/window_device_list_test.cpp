@@ -2,6 +2,7 @@
 // click on a row or on empty space does, what keyboard selection does not
 // do, Refresh, and the subnet test behind the four device buttons.
 #include <QTest>
+#include <QTreeView>
 
 #include "tests/gui/window_test_fixture.h"
 
@@ -83,6 +84,27 @@ TEST_F(DeviceListTest, ClickingARowSelectsTheDeviceFillsTheLanPanelAndAsksForIts
         EXPECT_EQ(office->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)), 1);
         // The click compares hosts ignoring case, and shares always do.
         EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", "Y:"}, {"PUBLIC", ""}}));
+    });
+}
+
+// Qt gives a widget press, release, double click, release; the platform's
+// list reports one click and then a double click, which the window ignores.
+TEST_F(DeviceListTest, ADoubleClickOnARowAsksTheBoxOnce) {
+    runWindow([&](MainDialog& window) {
+        activate(window);
+        auto& view = dynamic_cast<QTreeView&>(controlWidget(window, kDeviceList));
+        const QPoint onRow = view.visualRect(view.model()->index(rowOf(window, "198.18.2.30"), 1)).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onRow);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onRow);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, onRow);
+        EXPECT_EQ(media->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)), 1);
+        EXPECT_EQ(state.selectedIp, "198.18.2.30");
+        EXPECT_TRUE(window.deviceSelected());
+        EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", ""}, {"PUBLIC", ""}}));
+
+        // The next single click is a click again.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onRow);
+        EXPECT_EQ(media->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)), 2);
     });
 }
 

@@ -161,6 +161,35 @@ TEST_F(LanSettingsTest, ARefusedDefaultLoginAsksForThePasswordInAdministratorMod
     EXPECT_EQ(env.seam.unusedAnswers(), 0u);
 }
 
+TEST_F(LanSettingsTest, TheLoginDialogShowsTheAdministratorNameOfTheSettings) {
+    services.adminCredentials.user = "siteadmin";
+    services.adminCredentials.password = "first";
+    env.answer(kLoginDialog, [&](Dialog& login) {
+        EXPECT_EQ(login.edit(kUserNameEdit).text(), "siteadmin");
+        EXPECT_FALSE(login.edit(kUserNameEdit).isEnabled());
+        login.edit(kPasswordEdit).setText("typed");
+        login.pushButton(kIdOk).click();
+    });
+    runWindow([&](MainDialog& window) {
+        clickDevice(window, "198.18.1.20");
+        typeSettings(window, "198.18.1.21", "255.255.255.0", "198.18.1.254");
+        window.pushButton(kApplyButton).click();
+        // The box knows only "admin": both tries are refused.
+        EXPECT_EQ(messages(), (Messages{"Error/stop: Wrong administrator password input!"}));
+        EXPECT_EQ(state.loginUser, "siteadmin");
+        EXPECT_EQ(state.loginPassword, "typed");
+    });
+    std::vector<std::string> sent;
+    for (const auto& request : office->requests) {
+        if (request.opcode == wire::kQuery && request.subCode == static_cast<int>(wire::QueryCode::Login)) {
+            sent.emplace_back(request.payload.begin(), request.payload.end());
+        }
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{std::string("siteadmin\x55\xAA", 11) + "first",
+                                              std::string("siteadmin\x55\xAA", 11) + "typed"}));
+    EXPECT_EQ(env.seam.unusedAnswers(), 0u);
+}
+
 TEST_F(LanSettingsTest, CancellingTheLoginTriesOnceMoreAndThenReportsTheWrongPassword) {
     office->adminPassword = "s3cret";
     env.answer(kLoginDialog, ScriptedModalSeam::pressButton(kIdCancel));

@@ -39,6 +39,32 @@ TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword
     EXPECT_EQ(messages(), std::vector<std::string>{});
 }
 
+// The limit counts what goes to the box, bytes of the UTF-8 text: an "ä"
+// takes two, so typing stops after the eighth and the save has nothing to
+// refuse. Both fields, as typed in share mode.
+TEST_F(LoginDialogTest, TypingStopsAtSixteenBytesSoTheSaveCheckNeverRefusesWhatWasTyped) {
+    state.adminLogin = false;
+    const QString umlaut = QString::fromUtf8("\xC3\xA4");
+    const std::string eightUmlauts = [] {
+        std::string text;
+        for (int i = 0; i < 8; ++i) text += "\xC3\xA4";
+        return text;
+    }();
+    runLogin([&](Dialog& login) {
+        activate(login);
+        for (int field : {kUserNameEdit, kPasswordEdit}) {
+            for (int i = 0; i < 9; ++i) {
+                QTest::sendKeyEvent(QTest::Click, &controlWidget(login, field), Qt::Key_unknown, umlaut, Qt::NoModifier);
+            }
+            EXPECT_EQ(login.edit(field).text(), eightUmlauts) << "field " << field;
+        }
+        login.pushButton(kIdOk).click();
+    });
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << "no length message for text the field let through";
+    EXPECT_EQ(state.loginUser, eightUmlauts);
+    EXPECT_EQ(state.loginPassword, eightUmlauts);
+}
+
 struct ShareModeCase {
     const char* description;
     std::optional<platform::WindowsVersionRecord> version;

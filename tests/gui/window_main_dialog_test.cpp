@@ -67,6 +67,17 @@ TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheConte
     EXPECT_EQ(env.seam.unusedAnswers(), 0u);
 }
 
+TEST_F(MainDialogTest, AWarningOfTheNetworkIsToldOnceWhenTheWindowOpens) {
+    services.networkWarning = "port 13579 is in use by another program; close it and try again";
+    runWindow([&](MainDialog& window) {
+        EXPECT_EQ(messages(), (std::vector<std::string>{
+                                  "Warning/exclamation: port 13579 is in use by another program; close it and try again"}));
+        window.pushButton(kRefreshButton).click();
+        EXPECT_EQ(messages().size(), 1u) << "Refresh does not repeat it";
+        EXPECT_EQ(window.listView(kDeviceList).rowCount(), 1) << "nothing else changes";
+    });
+}
+
 TEST_F(MainDialogTest, ExitReleasesTheDevicesAndStopsTheNetwork) {
     runWindow([&](MainDialog& window) {
         ASSERT_EQ(state.deviceList.count(), 1);

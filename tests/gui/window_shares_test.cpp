@@ -1,6 +1,8 @@
 // Connect, Disconnect, Configuration and Language as the main window runs
 // them: which rows and items it hands to the flows, the messages, and the
 // lists it rebuilds afterwards.
+#include <QTreeView>
+
 #include "tests/gui/window_test_fixture.h"
 
 namespace lumiscan::ui::testing {
@@ -83,6 +85,36 @@ TEST_F(SharesTest, ConnectMapsTheSelectedShareToTheChosenLetterAndShowsItEverywh
         EXPECT_GE(letters.findExact("G: \\\\OFFICE-NAS\\HDD_1"), 0);
         EXPECT_EQ(selectedItemOf(letters), "E:") << "back on the first free letter";
         EXPECT_FALSE(state.adminLogin);
+    });
+}
+
+// A box set to codepage 950 sends its name and share names in Big5 bytes,
+// which are no UTF-8. They are shown decoded (each such byte as its Latin-1
+// character) but matched and mapped as the bytes the box sent.
+TEST_F(SharesTest, ABig5NameIsMatchedAndMappedByTheBytesTheBoxSent) {
+    const std::string name = "\xA4\xBD\xA5\xCE-NAS";  // "公用" in Big5
+    const std::string share = "\xB8\xEA\xAE\xC6";     // "資料" in Big5
+    LanBox& big5 = addBox(lan, {198, 18, 1, 30}, name);
+    big5.shares = "HDD_1:" + share;
+    drives.remote['Y'] = "\\\\" + name + "\\" + share;
+    runWindow([&](MainDialog& window) {
+        clickDevice(window, "198.18.1.30");
+        EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", ""}, {share, "Y:"}}))
+            << "the mapped letter is found by the name's bytes";
+        auto& view = dynamic_cast<QTreeView&>(controlWidget(window, kDeviceList));
+        const QModelIndex shown = view.model()->index(rowOf(window, "198.18.1.30"), 0);
+        EXPECT_EQ(view.model()->data(shown).toString(), QString::fromLatin1("\xA4\xBD\xA5\xCE-NAS"));
+
+        window.listView(kShareList).selectRow(0);
+        ComboBox& letters = window.comboBox(kDriveLetterCombo);
+        letters.chooseItem(letters.findExact("G:"));
+        env.seam.clearRecords();
+        window.pushButton(kConnectButton).click();
+        EXPECT_EQ(messages(), (Messages{"Confirm/information: Successfully mapped drive."}));
+        EXPECT_EQ(drives.calls, (Items{"cancel G:", "add G: \\\\" + name + "\\HDD_1 as ''"}));
+        // Drawn again, the share list still finds both letters.
+        window.handlePaintRefresh();
+        EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", "G:"}, {share, "Y:"}}));
     });
 }
 

@@ -105,6 +105,8 @@ class LyingDiscoveryRepliesTest(support.LabTestCase):
         self.assertTrue(hostile.printable(run.raw_stdout), run.raw_stdout[-1500:])
         self.assertTrue(hostile.printable(run.raw_stderr), run.raw_stderr[-1500:])
         self.assertIn("UNTERM", run.done.stdout)
+        # Bytes that are not UTF-8 as the window shows them: Latin-1 characters.
+        self.assertIn("CP\u00b0\u00ff", run.done.stdout)
 
 
 # -- queries and commands -------------------------------------------------------

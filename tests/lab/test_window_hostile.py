@@ -84,12 +84,9 @@ class WindowDiscoveryLies(WindowCase):
                     self.assertNotIn(lie.address, rows)
                     continue
                 row = rows[lie.address]
-                # The list holds text: bytes that are not UTF-8 show as
-                # replacement characters, everything else as the box sent it.
-                expected = lie.record["name"].encode("utf-8", "surrogateescape").decode("utf-8", "replace")
-                if lie.box == "not-utf8":
-                    expected = "CP\ufffd\ufffd"
-                self.assertEqual(row[0], expected)
+                # Shown as the CLI's JSON lists it: bytes that are not UTF-8
+                # as their Latin-1 characters, everything else as sent.
+                self.assertEqual(row[0], lie.record["name"])
                 for field in ("netmask", "gateway"):
                     if field in lie.record:
                         self.assertEqual(row[2 if field == "netmask" else 3], lie.record[field])

@@ -152,8 +152,11 @@ class WindowOnTheLabLan(support.LabTestCase):
         finally:
             self.lab.stop(holder)
         self.assertEqual(code, 0, stderr)
-        self.assertEqual([e["event"] for e in events], ["discovered", "shown", "done"])
-        self.assertEqual(events[0]["rows"], [], "no reply can be read without the port")
+        # Said once, as the window opens; the window is otherwise the same.
+        self.assertEqual([e["event"] for e in events], ["message", "discovered", "shown", "done"])
+        self.assertEqual((events[0]["caption"], events[0]["text"]),
+                         ("Warning", "port 13579 is in use by another program; close it and try again"))
+        self.assertEqual(events[1]["rows"], [], "no reply can be read without the port")
 
 
 class WindowWithoutANetwork(unittest.TestCase):

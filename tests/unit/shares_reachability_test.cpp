@@ -93,9 +93,29 @@ TEST_F(ReachabilityFixture, ProbeChecksItsOwnCopyOfTheAddressOnTheWebPort) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].address, "198.18.1.20");
     EXPECT_EQ(calls[0].port, 80);
-    // The test itself must end within the two seconds the wait looks.
-    EXPECT_GT(calls[0].timeout, 0ms);
-    EXPECT_LT(calls[0].timeout, 2000ms);
+    // The connection test is still waiting when the wait looks for the last time.
+    EXPECT_GT(calls[0].timeout, 2000ms);
+}
+
+// A box whose web port accepts 1.7 s after the probe starts: the connection
+// test given `timeout` has its verdict at 1.7 s when it waits that long, and
+// gives up at `timeout` otherwise. Each verdict arrives during the second
+// that holds its moment, so the look after that second sees it.
+TEST_F(ReachabilityFixture, ABoxThatAcceptsAtOnePointSevenSecondsPassesAtTheTwoSecondLook) {
+    constexpr auto kAcceptsAt = 1700ms;
+    auto probe = check->reachabilityProbe();
+    ASSERT_TRUE(tester.waitForCalls(1));
+    const auto timeout = tester.calls()[0].timeout;
+    const bool accepted = timeout >= kAcceptsAt;
+    const auto verdictAt = accepted ? kAcceptsAt : timeout;
+    const auto duringSleep = static_cast<std::size_t>(verdictAt / 1000ms);
+    clock.duringSleep = [&](std::size_t sleep) {
+        if (sleep == duringSleep) answerAndSettle(0, accepted);
+    };
+    EXPECT_TRUE(check->waitForReachability(probe, ui)) << "the connection test gave up after " << timeout.count() << " ms";
+    EXPECT_EQ(clock.elapsed(), 2000ms);
+    EXPECT_TRUE(timeline.empty());
+    EXPECT_EQ(state.reachability.load(), 0);
 }
 
 TEST_F(ReachabilityFixture, LateVerdictOfAnEarlierProbeIsDiscarded) {

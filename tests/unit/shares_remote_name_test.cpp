@@ -17,6 +17,9 @@ TEST(RemoteName, FormedFromSafeNamesAndEscapedIntoTheUrl) {
         {"box", "a?b&c=d", "\\\\box\\a?b&c=d", "smb://box/a%3Fb%26c%3Dd/"},
         {"user@box:445", "x", "\\\\user@box:445\\x", "smb://user%40box%3A445/x/"},
         {"box", "D\xC3\xA9p\xC3\xB4t", "\\\\box\\D\xC3\xA9p\xC3\xB4t", "smb://box/D%C3%A9p%C3%B4t/"},
+        // Big5 bytes of a box set to codepage 950 go on as they came.
+        {"\xA4\xBD\xA5\xCE-NAS", "\xB8\xEA\xAE\xC6", "\\\\\xA4\xBD\xA5\xCE-NAS\\\xB8\xEA\xAE\xC6",
+         "smb://%A4%BD%A5%CE-NAS/%B8%EA%AE%C6/"},
         {"box", "$(reboot);`id`", "\\\\box\\$(reboot);`id`", "smb://box/%24%28reboot%29%3B%60id%60/"},
         {"box", "...", "\\\\box\\...", "smb://box/.../"},
     };

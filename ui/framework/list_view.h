@@ -10,7 +10,9 @@ namespace lumiscan::ui {
 // A report-view list: columns with pixel widths, rows of sub-item texts.
 // A mouse click anywhere in the rows area, also on empty space below the
 // rows, sends ControlEvent::ListClicked after the selection has followed the
-// mouse; selecting with the keyboard sends nothing.
+// mouse; selecting with the keyboard sends nothing. A double click sends
+// ListClicked for its first click and ListDoubleClicked for its second, as
+// the platform's list does, so a handler of clicks runs once.
 class ListView : public Control {
 public:
     virtual void setFullRowSelect(bool fullRow) = 0;
@@ -23,6 +25,8 @@ public:
     // Inserts a row with the text of sub-item 0 and returns its index
     // (an index past the end appends).
     virtual int insertRow(int index, std::string_view text) = 0;
+    // A cell shows its text decoded for display (displayText) and gives
+    // back the very bytes it was given, which need not be UTF-8.
     virtual void setItemText(int row, int subItem, std::string_view text) = 0;
     virtual std::string itemText(int row, int subItem) const = 0;
     virtual int rowCount() const = 0;

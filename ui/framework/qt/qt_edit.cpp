@@ -20,7 +20,7 @@ std::string QtEdit::text() const { return toStdString(edit_->text()); }
 
 void QtEdit::setText(std::string_view text) { edit_->setText(toQString(text)); }
 
-void QtEdit::setLimitText(int maxCharacters) { validator_->setLimit(maxCharacters > 0 ? maxCharacters : kDefaultLimit); }
+void QtEdit::setLimitText(int maxBytes) { validator_->setLimit(maxBytes > 0 ? maxBytes : kDefaultLimit); }
 
 int QtEdit::limitText() const { return validator_->limit(); }
 

@@ -15,7 +15,7 @@ public:
 
     std::string text() const override;
     void setText(std::string_view text) override;
-    void setLimitText(int maxCharacters) override;
+    void setLimitText(int maxBytes) override;
     int limitText() const override;
     bool isPassword() const override;
 

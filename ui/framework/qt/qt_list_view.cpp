@@ -7,8 +7,25 @@
 
 namespace lumiscan::ui::qt {
 
+namespace {
+
+// A cell keeps the bytes it was given: rows are matched and names are handed
+// on by them, and a name in a box's own codepage must come back unchanged,
+// not as what its display decoding made of it.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
+QStandardItem* makeCell(std::string_view text) {
+    auto* cell = new QStandardItem(toQString(text));
+    cell->setData(QByteArray(text.data(), static_cast<qsizetype>(text.size())), kBytesRole);
+    cell->setEditable(false);
+    return cell;
+}
+
+}  // namespace
+
 QtListView::QtListView(Dialog& dialog, int id, ReportListWidget* list) : QtControl(dialog, id, list), list_(list) {
     list_->onClick = [this](int row) { notify(ControlEvent::ListClicked, row); };
+    list_->onDoubleClick = [this](int row) { notify(ControlEvent::ListDoubleClicked, row); };
 }
 
 std::string QtListView::text() const { return {}; }
@@ -44,9 +61,7 @@ int QtListView::insertRow(int index, std::string_view text) {
     const int at = (index < 0 || index > model->rowCount()) ? model->rowCount() : index;
     QList<QStandardItem*> cells;
     for (int column = 0; column < std::max(1, model->columnCount()); ++column) {
-        auto* cell = new QStandardItem(column == 0 ? toQString(text) : QString());
-        cell->setEditable(false);
-        cells.append(cell);
+        cells.append(makeCell(column == 0 ? text : std::string_view()));
     }
     model->insertRow(at, cells);
     return at;
@@ -59,16 +74,15 @@ void QtListView::setItemText(int row, int subItem, std::string_view text) {
     }
     if (QStandardItem* cell = model->item(row, subItem)) {
         cell->setText(toQString(text));
+        cell->setData(QByteArray(text.data(), static_cast<qsizetype>(text.size())), kBytesRole);
     } else {
-        auto* fresh = new QStandardItem(toQString(text));
-        fresh->setEditable(false);
-        model->setItem(row, subItem, fresh);
+        model->setItem(row, subItem, makeCell(text));
     }
 }
 
 std::string QtListView::itemText(int row, int subItem) const {
     const QStandardItem* cell = list_->rows()->item(row, subItem);
-    return cell != nullptr ? toStdString(cell->text()) : std::string();
+    return cell != nullptr ? cell->data(kBytesRole).toByteArray().toStdString() : std::string();
 }
 
 int QtListView::rowCount() const { return list_->rows()->rowCount(); }

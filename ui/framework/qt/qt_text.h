@@ -4,11 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "core/display_text.h"
+
 namespace lumiscan::ui::qt {
 
-// The framework's texts are UTF-8.
+// The framework's texts are UTF-8, or bytes a box sent in its own codepage:
+// shown as the command line shows them, each byte that is not UTF-8 as its
+// Latin-1 character.
 inline QString toQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::string shown = displayText(text);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 inline std::string toStdString(const QString& text) { return text.toUtf8().toStdString(); }

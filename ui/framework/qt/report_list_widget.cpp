@@ -33,16 +33,31 @@ void ReportListWidget::mousePressEvent(QMouseEvent* event) {
 
 void ReportListWidget::mouseReleaseEvent(QMouseEvent* event) {
     QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && onClick) {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        onClick(index.isValid() ? index.row() : -1);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    if (inDoubleClick_) {
+        inDoubleClick_ = false;
+        if (onDoubleClick) {
+            onDoubleClick(row);
+        }
+        return;
+    }
+    if (onClick) {
+        onClick(row);
     }
 }
 
 void ReportListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click selects like a single one; the
-    // release that follows reports the click.
+    // Qt delivers the second press of a double click as this event alone.
+    // It selects like a single press; the release that follows reports the
+    // double click, the first click having been reported already.
     mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        inDoubleClick_ = true;
+    }
 }
 
 }  // namespace lumiscan::ui::qt

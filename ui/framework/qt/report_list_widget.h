@@ -10,13 +10,15 @@ namespace lumiscan::ui::qt {
 // The widget of a report-view list. It reports every left click in its rows
 // area (a row, or -1 for empty space) after the selection has followed the
 // mouse, and nothing for keyboard moves, as the handlers of the main window
-// rely on.
+// rely on. The second click of a double click goes to onDoubleClick, not
+// onClick: one double click is one click for the handlers.
 class ReportListWidget final : public QTreeView {
 public:
     explicit ReportListWidget(QWidget* parent);
 
     QStandardItemModel* rows() const { return model_; }
     std::function<void(int row)> onClick;
+    std::function<void(int row)> onDoubleClick;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -25,6 +27,8 @@ protected:
 
 private:
     QStandardItemModel* model_;
+    // Set by the second press of a double click until its release.
+    bool inDoubleClick_ = false;
 };
 
 }  // namespace lumiscan::ui::qt

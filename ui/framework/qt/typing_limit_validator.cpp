@@ -2,13 +2,20 @@
 
 namespace lumiscan::ui::qt {
 
+namespace {
+
+qsizetype utf8Bytes(const QString& text) { return text.toUtf8().size(); }
+
+}  // namespace
+
 TypingLimitValidator::TypingLimitValidator(QLineEdit* edit, int limit) : QValidator(edit), limit_(limit) {
-    acceptedLength_ = edit->text().size();
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { acceptedLength_ = text.size(); });
+    acceptedBytes_ = utf8Bytes(edit->text());
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { acceptedBytes_ = utf8Bytes(text); });
 }
 
 QValidator::State TypingLimitValidator::validate(QString& input, int&) const {
-    if (input.size() > limit_ && input.size() > acceptedLength_) {
+    const qsizetype bytes = utf8Bytes(input);
+    if (bytes > limit_ && bytes > acceptedBytes_) {
         return Invalid;
     }
     return Acceptable;
