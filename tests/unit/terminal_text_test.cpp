@@ -29,11 +29,13 @@ TEST(TerminalText, HostileBoxNames) {
         {"a lone C1 byte, not UTF-8", "a\x9b" "2J", "a\\x9b2J"},
         {"UTF-8 names stay readable", "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9 \xf0\x9f\x92\xbe",
          "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9 \xf0\x9f\x92\xbe"},
-        {"a Latin-1 byte, not UTF-8", "caf\xe9", "caf\\xe9"},
-        {"a sequence cut at the end", "ab\xe6\x97", "ab\\xe6\\x97"},
-        {"a lead byte followed by ASCII", "\xc3(", "\\xc3("},
+        // Bytes that are no UTF-8 are shown as the Latin-1 letters of the
+        // same values; 0x80 to 0x9F would be C1 controls and stay escaped.
+        {"a Latin-1 byte, not UTF-8", "caf\xe9", "caf\xc3\xa9"},
+        {"a sequence cut at the end", "ab\xe6\x97", "ab\xc3\xa6\\x97"},
+        {"a lead byte followed by ASCII", "\xc3(", "\xc3\x83("},
         {"a stray continuation byte", "\x80x", "\\x80x"},
-        {"bytes that are never UTF-8", "\xff\xfe", "\\xff\\xfe"},
+        {"bytes that are never UTF-8", "\xff\xfe", "\xc3\xbf\xc3\xbe"},
         {"quotes and backslashes are not terminal controls", "\"a\\b'", "\"a\\b'"},
     };
     for (const auto& c : cases) EXPECT_EQ(terminalText(c.name), c.shown) << c.why;
