@@ -1,12 +1,10 @@
 #include "cli/cli_session.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 #include <vector>
 
+#include "platform/terminal_echo.h"
 #include "protocol/discovery.h"
 #include "protocol/wire_format.h"
 
@@ -111,20 +109,15 @@ bool isAddressText(const std::string& text) {
 
 std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
     std::string line;
-    const bool terminal = &io.in == &std::cin && ::isatty(STDIN_FILENO);
+    const bool terminal = &io.in == &std::cin && platform::standardInputIsTerminal();
     if (!terminal) {
         if (!std::getline(io.in, line)) return std::nullopt;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
     io.err << prompt << std::flush;
-    termios saved{};
-    ::tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    bool ok = static_cast<bool>(std::getline(io.in, line));
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    bool ok = false;
+    platform::withoutEcho([&] { ok = static_cast<bool>(std::getline(io.in, line)); });
     io.err << "\n";
     if (!ok) return std::nullopt;
     return line;
