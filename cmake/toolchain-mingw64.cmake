@@ -24,6 +24,8 @@ set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 
 # A static runtime: the programs then need only the DLLs every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Shipped builds leave their symbols behind (6.0 MB against 4.2 MB for the CLI).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Tests built here run under Wine on the build machine.
 # Debian's wine64 package keeps the loader out of PATH.
