@@ -41,7 +41,7 @@ bool CliSession::start() {
     if (network_.interfaceTable().interfaceCount() == 0) {
         if (!interfaceFilter().empty())
             io.err << "lumiscan-cli: no network interface that is up has the address " << interfaceFilter()
-                   << "; 'ip -4 addr' lists this PC's addresses\n";
+                   << "; '" << host::kAddressListCommand << "' lists this PC's addresses\n";
         else
             io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
                       "connect this PC to the LAN of the boxes and try again\n";
@@ -53,7 +53,7 @@ bool CliSession::start() {
     if (network_.receivingEntries() == 0) {
         if (!conflicts.empty())
             io.err << "lumiscan-cli: port " << wire::kPort
-                   << " is in use by another program; close it and try again ('ss -ulpn sport = :" << wire::kPort
+                   << " is in use by another program; close it and try again ('" << host::kPortOwnerCommand
                    << "' shows which)\n";
         else
             io.err << "lumiscan-cli: no socket could be opened on UDP port " << wire::kPort

@@ -31,6 +31,15 @@
 
 namespace lumiscan::cli::host {
 
+// The system's own commands the messages point to.
+#ifdef _WIN32
+inline constexpr const char* kAddressListCommand = "ipconfig";
+inline constexpr const char* kPortOwnerCommand = "netstat -ano -p udp";
+#else
+inline constexpr const char* kAddressListCommand = "ip -4 addr";
+inline constexpr const char* kPortOwnerCommand = "ss -ulpn sport = :13579";
+#endif
+
 #ifdef _WIN32
 using NetworkStack = platform::WindowsNetworkStack;
 using Clock = platform::WindowsClock;
