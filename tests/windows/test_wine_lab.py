@@ -46,6 +46,9 @@ CONFIG = {
          "simulator": {"name": "BETA", "dhcp": True}},
         {"name": "gamma", "interfaces": [{"lan": "lan2", "addresses": ["198.18.2.21/24"]}],
          "simulator": {"name": "GAMMA", "reply-to": "sender"}},
+        # Takes the address a set-static gives it, as a real box does.
+        {"name": "movable", "interfaces": [{"lan": "lan2", "addresses": ["198.18.2.40/24"]}],
+         "simulator": {"name": "MOVABLE", "move-interface-address": True}},
     ],
 }
 
@@ -94,7 +97,7 @@ class WineCliLabTest(support.LabTestCase):
         self.assertEqual(linux.returncode, 0, linux.stderr)
         records = json.loads(windows.stdout)
         by_name = {record["name"]: record for record in records}
-        self.assertEqual(set(by_name), {"ALPHA", "BETA", "GAMMA"})
+        self.assertEqual(set(by_name), {"ALPHA", "BETA", "GAMMA", "MOVABLE"})
         self.assertEqual(by_name["ALPHA"]["interface"], PC_LAN1)
         self.assertEqual(by_name["ALPHA"]["gateway"], "198.18.1.254")
         self.assertEqual(by_name["BETA"]["interface"], PC_LAN2)
@@ -114,6 +117,20 @@ class WineCliLabTest(support.LabTestCase):
                 linux = self.linux_cli(*args)
                 self.assertEqual(windows.returncode, 0, windows.stderr)
                 self.assertEqual((windows.returncode, windows.stdout), (linux.returncode, linux.stdout))
+
+    def test_set_static_then_rediscovery_finds_the_new_address(self):
+        self.addCleanup(self.lab.reset_addresses, "movable")
+        done = self.windows_cli("set-static", "198.18.2.40", "--ip", "198.18.2.41", "--netmask", "255.255.255.0",
+                                "--gateway", PC_LAN2)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("The device answers at 198.18.2.41.", done.stdout + done.stderr)
+        listed = {record["name"]: record["ip"] for record in json.loads(self.windows_cli("discover", "--json").stdout)}
+        self.assertEqual(listed["MOVABLE"], "198.18.2.41")
+        # A gateway outside the new subnet is refused before anything is sent.
+        refused = self.windows_cli("set-static", "198.18.2.41", "--ip", "198.18.2.42", "--netmask", "255.255.255.0",
+                                   "--gateway", "198.18.9.1")
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertIn("Gateway address input error!", refused.stderr)
 
     def test_exit_codes_and_messages_match_the_linux_cli(self):
         cases = [
