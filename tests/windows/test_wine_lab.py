@@ -124,7 +124,9 @@ class WineCliLabTest(support.LabTestCase):
                                 "--gateway", PC_LAN2)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("The device answers at 198.18.2.41.", done.stdout + done.stderr)
-        listed = {record["name"]: record["ip"] for record in json.loads(self.windows_cli("discover", "--json").stdout)}
+        found = self.windows_cli("discover", "--json")
+        self.assertEqual(found.returncode, 0, found.stderr)
+        listed = {record["name"]: record["ip"] for record in json.loads(found.stdout)}
         self.assertEqual(listed["MOVABLE"], "198.18.2.41")
         # A gateway outside the new subnet is refused before anything is sent.
         refused = self.windows_cli("set-static", "198.18.2.41", "--ip", "198.18.2.42", "--netmask", "255.255.255.0",
