@@ -32,6 +32,9 @@ class MsiUnderWineTest(unittest.TestCase):
         self.msi = msis[-1]
         self.work = pathlib.Path(tempfile.mkdtemp(prefix="lumiscan-msi-"))
         self.prefix = self.work / "wine"
+        # The template's server writes its registry when it ends: wait for it.
+        subprocess.run([WINESERVER, "-w"], env={**os.environ, "WINEPREFIX": str(BUILD / "wine")}, check=False,
+                       timeout=60)
         shutil.copytree(BUILD / "wine", self.prefix, symlinks=True)
         self.env = {**os.environ, "WINEPREFIX": str(self.prefix), "WINEDEBUG": "-all",
                     "WINEDLLOVERRIDES": "mscoree,mshtml="}

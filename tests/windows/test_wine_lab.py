@@ -17,6 +17,7 @@ import json
 import os
 import pathlib
 import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -53,6 +54,14 @@ CONFIG = {
 }
 
 
+def copy_prefix(template: pathlib.Path, target: pathlib.Path) -> None:
+    """A copy of a Wine prefix, taken once its own server has ended: the
+    server writes the registry files when it ends, seconds after the last
+    program, and a copy taken meanwhile may hold half of them."""
+    subprocess.run([WINESERVER, "-w"], env={**os.environ, "WINEPREFIX": str(template)}, check=False, timeout=60)
+    shutil.copytree(template, target, symlinks=True)
+
+
 def normalised(text: str) -> str:
     """Console output of a Windows program ends its lines with CRLF."""
     return text.replace("\r\n", "\n")
@@ -65,7 +74,7 @@ class WineCliLabTest(support.LabTestCase):
     def setUpClass(cls):
         super().setUpClass()
         prefix = pathlib.Path(cls.lab.workdir) / "wine-pc"
-        shutil.copytree(TEMPLATE_PREFIX, prefix, symlinks=True)
+        copy_prefix(TEMPLATE_PREFIX, prefix)
         cls.wine_env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
         os.environ.pop("DISPLAY", None)
         # -f: stays in the foreground so the lab stops it; -p: no idle exit.

@@ -7,7 +7,6 @@ each (root; the builds in build/ and build-windows/). Figures only."""
 from __future__ import annotations
 
 import pathlib
-import shutil
 import statistics
 import sys
 import time
@@ -17,7 +16,7 @@ sys.path.insert(0, str(REPO / "tests" / "lab"))
 sys.path.insert(0, str(REPO / "tests" / "windows"))
 
 import lab_test_support as support  # noqa: E402
-from test_wine_lab import CLI_EXE, TEMPLATE_PREFIX, WINE64, WINESERVER, normalised  # noqa: E402
+from test_wine_lab import CLI_EXE, TEMPLATE_PREFIX, WINE64, WINESERVER, copy_prefix, normalised  # noqa: E402
 
 RUNS = 5
 CONFIG = {
@@ -40,7 +39,7 @@ def timed(lab, argv, env=None):
 def main() -> None:
     with support.Lab(CONFIG) as lab:
         prefix = pathlib.Path(lab.workdir) / "wine-pc"
-        shutil.copytree(TEMPLATE_PREFIX, prefix, symlinks=True)
+        copy_prefix(TEMPLATE_PREFIX, prefix)
         env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
         lab.start("pc", [WINESERVER, "-f", "-p"], env=env, label="wineserver")
         lab.start("pc", [WINE64, "cmd", "/c", "exit"], env=env, label="wine-first").popen.wait(timeout=60)
