@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "platform/linux/admin_settings.h"
+#include "cli/host_services.h"
 
 namespace lumiscan::cli {
 

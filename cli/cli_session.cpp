@@ -1,8 +1,5 @@
 #include "cli/cli_session.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,6 +10,7 @@
 #include "cli/terminal_text.h"
 #include "core/parse_ipv4.h"
 #include "core/subnet.h"
+#include "platform/terminal_echo.h"
 #include "protocol/discovery.h"
 #include "protocol/firewall_hint.h"
 #include "protocol/wire_format.h"
@@ -50,7 +48,7 @@ bool CliSession::start() {
     if (network_.interfaceTable().interfaceCount() == 0) {
         if (!interfaceFilter().empty())
             io.err << "lumiscan-cli: no network interface that is up has the address " << interfaceFilter()
-                   << "; 'ip -4 addr' lists this PC's addresses\n";
+                   << "; '" << host::kAddressListCommand << "' lists this PC's addresses\n";
         else
             io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
                       "connect this PC to the LAN of the boxes and try again\n";
@@ -62,7 +60,7 @@ bool CliSession::start() {
     if (network_.receivingEntries() == 0) {
         if (!conflicts.empty())
             io.err << "lumiscan-cli: port " << wire::kPort
-                   << " is in use by another program; close it and try again ('ss -ulpn sport = :" << wire::kPort
+                   << " is in use by another program; close it and try again ('" << host::kPortOwnerCommand
                    << "' shows which)\n";
         else
             io.err << "lumiscan-cli: no socket could be opened on UDP port " << wire::kPort
@@ -169,20 +167,15 @@ bool isAddressText(const std::string& text) {
 
 std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
     std::string line;
-    const bool terminal = &io.in == &std::cin && ::isatty(STDIN_FILENO);
+    const bool terminal = &io.in == &std::cin && platform::standardInputIsTerminal();
     if (!terminal) {
         if (!std::getline(io.in, line)) return std::nullopt;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
     io.err << prompt << std::flush;
-    termios saved{};
-    ::tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    bool ok = static_cast<bool>(std::getline(io.in, line));
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    bool ok = false;
+    platform::withoutEcho([&] { ok = static_cast<bool>(std::getline(io.in, line)); });
     io.err << "\n";
     if (!ok) return std::nullopt;
     return line;

@@ -6,10 +6,7 @@
 #include "cli/command.h"
 #include "cli/terminal_console.h"
 #include "core/shared_state.h"
-#include "platform/linux/linux_firewall_probe.h"
-#include "platform/linux/linux_network_stack.h"
-#include "platform/linux/system_clock.h"
-#include "platform/linux/system_random_source.h"
+#include "cli/host_services.h"
 #include "protocol/device_transactions.h"
 #include "protocol/network_layer.h"
 
@@ -40,7 +37,7 @@ public:
 
     SharedState state;
     CommandIo& io;
-    platform::SystemClock clock;
+    host::Clock clock;
     NetworkLayer& network() { return network_; }
     DeviceTransactions& transactions() { return transactions_; }
 
@@ -59,15 +56,15 @@ private:
         std::unique_ptr<platform::ReceiveSocket> openReceiveSocket(const platform::LocalAddress& a) override {
             return inner.openReceiveSocket(a);
         }
-        platform::LinuxNetworkStack inner;
+        host::NetworkStack inner;
     };
 
     ChosenInterfaceStack stack_;
-    platform::SystemRandomSource random_;
+    host::RandomSource random_;
     TerminalConsole console_;
     NetworkLayer network_;
     DeviceTransactions transactions_;
-    platform::LinuxFirewallProbe firewall_;
+    host::FirewallProbe firewall_;
 };
 
 // True when `text` is an address the way devices write it ("198.18.1.20").

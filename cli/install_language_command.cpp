@@ -15,7 +15,7 @@
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
 #include "multilang/restart_wait.h"
-#include "platform/linux/smb_share_files.h"
+#include "cli/host_services.h"
 
 namespace lumiscan::cli {
 
@@ -113,7 +113,7 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
            << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
     state.languageIndex = *language;
-    platform::SmbShareFiles shareFiles;
+    host::ShareFiles shareFiles;
     InstallServices services;
     services.planFor = [](int index, int generation) {
         InstallPlan plan;

@@ -5,6 +5,10 @@
 
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "core/version.h"
+#ifdef _WIN32
+#include "platform/windows/windows_console.h"
+#endif
 
 using lumiscan::cli::Command;
 using lumiscan::cli::CommandIo;
@@ -17,7 +21,8 @@ void printUsage(std::ostream& out) {
     auto commands = lumiscan::cli::registeredCommands();
     std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
     for (const auto& c : commands) out << "  " << c.synopsis << "\n";
-    out << "\nGlobal option:\n  --interface ADDRESS   use only the local IPv4 address ADDRESS for discovery and requests\n"
+    out << "\nGlobal options:\n  --interface ADDRESS   use only the local IPv4 address ADDRESS for discovery and requests\n"
+           "  --version             print the version and exit\n"
            "\n'lumiscan-cli COMMAND --help' explains a command, with examples.\n"
            "Exit codes: 0 done, 1 refused or failed, 2 bad usage or input, 3 device not found or no answer.\n";
 }
@@ -25,6 +30,9 @@ void printUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    lumiscan::platform::useUtf8ConsoleOutput();
+#endif
     std::vector<std::string> args;
     CommandIo io{std::cin, std::cout, std::cerr};
     // "--interface ADDRESS" applies to every command that talks to boxes.
@@ -53,6 +61,10 @@ int main(int argc, char** argv) {
     if (args.empty()) {
         printUsage(std::cerr);
         return lumiscan::cli::kExitUsage;
+    }
+    if (args[0] == "--version") {
+        std::cout << lumiscan::kVersionText << "\n";
+        return lumiscan::cli::kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printUsage(std::cout);

@@ -8,9 +8,7 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "platform/linux/linux_connection_tester.h"
-#include "platform/linux/linux_drive_connections.h"
-#include "platform/linux/linux_system_facts.h"
+#include "cli/host_services.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::cli {
@@ -112,9 +110,9 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
 
-    auto drives = platform::LinuxDriveConnections::forCurrentUser();
-    platform::LinuxSystemFacts facts;
-    platform::LinuxConnectionTester tester;
+    auto drives = host::DriveConnections::forCurrentUser();
+    host::SystemFacts facts;
+    host::ConnectionTester tester;
     ReachabilityCheck reachability(session.state, tester, session.clock);
     DriveMapping mapping(session.state, *drives, facts, reachability);
     CliDriveMappingUi ui(session, user, "\\\\" + device.name + "\\" + share);

@@ -4,9 +4,7 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "platform/linux/desktop_browser_registry.h"
-#include "platform/linux/linux_connection_tester.h"
-#include "platform/linux/spawn_command_starter.h"
+#include "cli/host_services.h"
 #include "shares/web_launch.h"
 
 namespace lumiscan::cli {
@@ -41,9 +39,9 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
 
-    platform::DesktopBrowserRegistry registry;
-    platform::SpawnCommandStarter starter;
-    platform::LinuxConnectionTester tester;
+    host::BrowserRegistry registry;
+    host::CommandStarter starter;
+    host::ConnectionTester tester;
     ReachabilityCheck reachability(session.state, tester, session.clock);
     WebLaunch launch(session.state, registry, starter, reachability);
     CliWebLaunchUi ui(session);

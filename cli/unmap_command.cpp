@@ -3,10 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "platform/linux/linux_connection_tester.h"
-#include "platform/linux/linux_drive_connections.h"
-#include "platform/linux/linux_system_facts.h"
-#include "platform/linux/system_clock.h"
+#include "cli/host_services.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::cli {
@@ -42,11 +39,11 @@ int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
                << "\nUsage: lumiscan-cli unmap LETTER\n";
         return kExitUsage;
     }
-    auto drives = platform::LinuxDriveConnections::forCurrentUser();
+    auto drives = host::DriveConnections::forCurrentUser();
     SharedState state;
-    platform::LinuxSystemFacts facts;
-    platform::LinuxConnectionTester tester;
-    platform::SystemClock clock;
+    host::SystemFacts facts;
+    host::ConnectionTester tester;
+    host::Clock clock;
     ReachabilityCheck reachability(state, tester, clock);
     DriveMapping mapping(state, *drives, facts, reachability);
     CliDisconnectUi ui(io);

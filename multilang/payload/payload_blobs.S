@@ -4,7 +4,12 @@
  * on the assembler's include path (-Wa,-I). */
 
     .macro LUMISCAN_PAYLOAD_BLOB id, name
+#if defined(__ELF__)
     .section .rodata.lumiscan_payload, "a"
+#else
+    /* PE/COFF knows no "a" flag and would make the section writable. */
+    .section .rdata$lumiscan_payload, "dr"
+#endif
     .balign 16
     .globl lumiscan_payload_\id
 lumiscan_payload_\id:

@@ -27,6 +27,10 @@ class HelpAndUsage(unittest.TestCase):
                 self.assertIn("Usage: lumiscan-cli " + command, result.stdout)
                 self.assertIn("Examples:", result.stdout)
 
+    def test_version_is_the_about_box_version(self):
+        result = run("--version")
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "3.8.0.0\n", ""))
+
     def test_bad_usage_is_refused_with_exit_code_2_before_any_request(self):
         cases = [
             ([], "Usage"),

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/console.h"
+
+namespace lumiscan::platform {
+
+// Trace lines on standard error.
+class WindowsConsole final : public Console {
+public:
+    explicit WindowsConsole(bool enabled = true) : enabled_(enabled) {}
+    void trace(std::string_view line) override;
+
+private:
+    bool enabled_;
+};
+
+// Makes the console show the programs' UTF-8 output as UTF-8 instead of
+// through the OEM code page. Harmless when the output is a file or a pipe.
+void useUtf8ConsoleOutput();
+
+}  // namespace lumiscan::platform

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "platform/windows/windows_share_files.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+#include <winnetwk.h>
+
+#include <algorithm>
+
+namespace lumiscan::platform {
+
+std::string shareOfUncPath(std::string_view uncPath) {
+    if (uncPath.substr(0, 2) != "\\\\") return std::string(uncPath);
+    const auto hostEnd = uncPath.find('\\', 2);
+    if (hostEnd == std::string_view::npos) return std::string(uncPath);
+    const auto shareEnd = uncPath.find('\\', hostEnd + 1);
+    return std::string(uncPath.substr(0, shareEnd));
+}
+
+std::string shareConnectAdvice(unsigned long error) {
+    switch (error) {
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_NOT_SUPPORTED:
+        case ERROR_NO_NET_OR_BAD_PATH:
+            // Windows 10 1709 and later ship without the SMB 1.0 client the
+            // boxes need, and then report the share as unreachable.
+            return "The box's shares speak only SMB 1. Turn on the Windows feature "
+                   "\"SMB 1.0/CIFS File Sharing Support\" (its client part) in "
+                   "\"Turn Windows features on or off\", restart, and try again.";
+        case ERROR_ACCESS_DENIED:
+        case ERROR_LOGON_FAILURE:
+            return "The box refused the login to its share.";
+        default: return {};
+    }
+}
+
+bool WindowsShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
+    std::string remote = shareOfUncPath(uncPath);
+    const std::string userText(user);
+    const std::string passwordText(password);
+    NETRESOURCEA resource{};
+    resource.dwType = RESOURCETYPE_DISK;
+    resource.lpLocalName = nullptr;
+    resource.lpRemoteName = remote.data();
+    // Present but empty texts ask for the guest login; flags 0: not remembered.
+    const DWORD rc = ::WNetAddConnection2A(&resource, passwordText.c_str(), userText.c_str(), 0);
+    // A second connection to a share already connected is no failure.
+    if (rc == NO_ERROR || rc == ERROR_SESSION_CREDENTIAL_CONFLICT || rc == ERROR_ALREADY_ASSIGNED) return true;
+    lastConnectError_ = rc;
+    return false;
+}
+
+bool WindowsShareFiles::writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) {
+    const std::string path(uncPath);
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    // WriteFile may write less than asked over a network: keep going until
+    // every byte is out, and count a write that makes no progress as failed.
+    while (ok && done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) ok = false;
+        done += written;
+    }
+    if (!::CloseHandle(file)) ok = false;
+    return ok && done == bytes.size();
+}
+
+bool WindowsShareFiles::exists(std::string_view uncPath) {
+    const std::string path(uncPath);
+    return ::PathFileExistsA(path.c_str()) != FALSE;
+}
+
+}  // namespace lumiscan::platform

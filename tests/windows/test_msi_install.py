@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The MSI under Wine: installs quietly into Program Files, the installed
+lumiscan-cli.exe runs (`languages`, which sends nothing), and uninstalling
+leaves nothing behind. Wine's netsh has no firewall, so the rule's custom
+actions fail there; they are marked to be ignored, which this also shows.
+
+  tests/windows/test_msi_install.py   (LUMISCAN_WINDOWS_BUILD, default build-windows)
+"""
+
+from __future__ import annotations
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
+WINE64 = shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+
+
+class MsiUnderWineTest(unittest.TestCase):
+    def setUp(self):
+        msis = sorted(BUILD.glob("lumiscan-*-x64.msi"))
+        if not msis:
+            self.fail(f"no MSI in {BUILD}: cmake --build {BUILD} --target lumiscan_msi")
+        self.msi = msis[-1]
+        self.work = pathlib.Path(tempfile.mkdtemp(prefix="lumiscan-msi-"))
+        self.prefix = self.work / "wine"
+        # The template's server writes its registry when it ends: wait for it.
+        subprocess.run([WINESERVER, "-w"], env={**os.environ, "WINEPREFIX": str(BUILD / "wine")}, check=False,
+                       timeout=60)
+        shutil.copytree(BUILD / "wine", self.prefix, symlinks=True)
+        self.env = {**os.environ, "WINEPREFIX": str(self.prefix), "WINEDEBUG": "-all",
+                    "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        self.env.pop("DISPLAY", None)
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+        self.addCleanup(subprocess.run, [WINESERVER, "-k"], env=self.env, check=False)
+
+    def wine(self, *args: str) -> subprocess.CompletedProcess:
+        # Output to files: Wine's services, started by the first program,
+        # would hold a pipe open until the server ends.
+        with open(self.work / "out", "w+b") as out:
+            done = subprocess.run([WINE64, *args], env=self.env, stdout=out, stderr=subprocess.STDOUT,
+                                  timeout=120, check=False)
+            out.seek(0)
+            done.stdout = out.read().decode(errors="replace").replace("\r\n", "\n")
+        return done
+
+    def test_install_run_uninstall(self):
+        installed = self.prefix / "drive_c" / "Program Files" / "Lumiscan"
+        done = self.wine("msiexec", "/i", str(self.msi), "/qn")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertTrue((installed / "lumiscan-cli.exe").is_file())
+        self.assertTrue((installed / "LICENSE.txt").is_file())
+
+        run = self.wine(str(installed / "lumiscan-cli.exe"), "languages")
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertIn("Chinese", run.stdout)
+        version = self.wine(str(installed / "lumiscan-cli.exe"), "--version")
+        self.assertEqual(version.stdout.strip(), "3.8.0.0")
+
+        done = self.wine("msiexec", "/x", str(self.msi), "/qn")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertFalse(installed.exists(), list(installed.rglob("*")) if installed.exists() else None)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
