@@ -20,7 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # GCC 12 reports string concatenation as overlapping memcpy once inlined
 # (GCC bug 105329, fixed in 13); with -Werror that stops the build.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+# Likewise -Wmaybe-uninitialized at -O3 on aggregate tables of strings
+# (GCC 12 reports the std::string members of brace-initialised arrays).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-maybe-uninitialized")
 
 # A static runtime: the programs then need only the DLLs every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
