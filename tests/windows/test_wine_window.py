@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""lumiscan.exe (the Win32 backend) under Wine and Xvfb in the lab PC's
+namespace against simulated boxes on two LANs, over real multicast: the
+rows the window lists are the boxes the Linux CLI finds on the same lab,
+the native list shows them, the title-bar system menu ends with a
+separator and the About item (command 0x10), and that command opens the
+About box over the disabled main window. A screenshot of the window is
+kept in the lab's folder, and copied to LUMISCAN_WINDOW_SCREENSHOT when
+that names a file (docs/window-windows.png is made that way).
+
+  tests/windows/test_wine_window.py   (root; LUMISCAN_WINDOWS_BUILD, LUMISCAN_CLI)
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import time
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "lab"))
+sys.path.insert(0, str(REPO / "tests" / "windows"))
+
+import lab_test_support as support  # noqa: E402  pylint: disable=wrong-import-position
+from test_wine_lab import WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
+
+WINDOWS_BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
+WINDOW_EXE = WINDOWS_BUILD / "bin" / "lumiscan.exe"
+PROBE_EXE = WINDOWS_BUILD / "bin" / "lumiscan_win32_window_probe.exe"
+TEMPLATE_PREFIX = WINDOWS_BUILD / "wine"
+ABOUT_ITEM = "About Network Storage Adapter(&A)..."
+ABOUT_COMMAND = 0x10
+# Generous: Wine's first window of a prefix loads fonts and the theme.
+WINDOW_TIMEOUT = 120
+
+CONFIG = {
+    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
+    "pc": {"interfaces": [{"lan": "lan1", "addresses": ["198.18.1.1/24"]},
+                          {"lan": "lan2", "addresses": ["198.18.2.1/24"]}]},
+    "devices": [
+        {"name": "alpha", "interfaces": [{"lan": "lan1", "addresses": ["198.18.1.10/24"]}],
+         "simulator": {"name": "ALPHA", "gateway": "198.18.1.254"}},
+        {"name": "beta", "interfaces": [{"lan": "lan2", "addresses": ["198.18.2.20/24"]}],
+         "simulator": {"name": "BETA", "dhcp": True}},
+        {"name": "gamma", "interfaces": [{"lan": "lan2", "addresses": ["198.18.2.21/24"]}],
+         "simulator": {"name": "GAMMA"}},
+    ],
+}
+
+
+def start_xvfb() -> tuple[subprocess.Popen, str]:
+    """An X server on a display number it picks itself (-displayfd), so
+    labs running at the same time do not collide. Its socket is a file in
+    /tmp/.X11-unix, reachable from the lab's namespaces."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
+
+
+def read_lines(path: pathlib.Path) -> list[dict]:
+    if not path.exists():
+        return []
+    return [json.loads(line) for line in path.read_text(encoding="utf-8").splitlines() if line.strip()]
+
+
+class WineWindowLabTest(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.xvfb, cls.display = start_xvfb()
+        cls.addClassCleanup(cls.stop_xvfb)
+        prefix = pathlib.Path(cls.lab.workdir) / "wine-pc"
+        copy_prefix(TEMPLATE_PREFIX, prefix)
+        # DISPLAY before anything starts the wineserver.
+        cls.wine_env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
+                        "DISPLAY": cls.display}
+        cls.lab.start("pc", [WINESERVER, "-f", "-p"], env=cls.wine_env, label="wineserver")
+        # Without a window manager Wine would wait 2 s on each window that
+        # closes; unmanaged windows need none.
+        done = cls.lab.run("pc", [WINE64, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                                  "/d", "N", "/f"], timeout=support.CLI_TIMEOUT, env=cls.wine_env)
+        if done.returncode != 0:
+            raise RuntimeError("could not set Wine's X11 driver to unmanaged: " + done.stderr)
+
+    @classmethod
+    def stop_xvfb(cls):
+        cls.xvfb.terminate()
+        try:
+            cls.xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            cls.xvfb.kill()
+
+    def linux_rows(self) -> list[list[str]]:
+        records = support.discover(self, self.lab)
+        return sorted([record["name"], record["ip"], record["netmask"], record["gateway"]] for record in records)
+
+    def screenshot(self, target: pathlib.Path) -> None:
+        subprocess.run(["import", "-display", self.display, "-window", "root", "-trim", str(target)],
+                       check=True, timeout=60)
+
+    def test_window_lists_the_boxes_the_cli_finds_and_shows_them(self):
+        report = pathlib.Path(self.lab.workdir) / "window-report.jsonl"
+        env = {**self.wine_env, "LUMISCAN_WINDOW_REPORT": str(report), "LUMISCAN_WINDOW_STEPS": "look",
+               # Time to take the picture; then the window ends by itself.
+               "LUMISCAN_WINDOW_STEP_MS": "4000"}
+        started = time.monotonic()
+        window = self.lab.start("pc", [WINE64, str(WINDOW_EXE)], env=env, label="lumiscan-exe")
+        shown = support.wait_until(lambda: any(line["event"] == "shown" for line in read_lines(report)),
+                                   timeout=WINDOW_TIMEOUT, step=0.1)
+        seconds_to_shown = time.monotonic() - started
+        self.assertTrue(shown, f"the window never asked to be drawn; report: {read_lines(report)}")
+        # A moment for the controls to paint after the first paint request.
+        time.sleep(1.0)
+        picture = pathlib.Path(self.lab.workdir) / "window-windows.png"
+        self.screenshot(picture)
+        if os.environ.get("LUMISCAN_WINDOW_SCREENSHOT"):
+            shutil.copyfile(picture, os.environ["LUMISCAN_WINDOW_SCREENSHOT"])
+        window.popen.wait(timeout=WINDOW_TIMEOUT)
+        self.assertEqual(window.popen.returncode, 0, pathlib.Path(window.stderr_path).read_text(errors="replace"))
+        lines = read_lines(report)
+        discovered = next(line for line in lines if line["event"] == "discovered")
+        self.assertEqual(sorted(discovered["rows"]), self.linux_rows())
+        self.assertEqual({row[0] for row in discovered["rows"]}, {"ALPHA", "BETA", "GAMMA"})
+        self.assertEqual(lines[-1]["event"], "done")
+        print(f"\nlumiscan.exe under Wine: first discovery {discovered['ms']} ms, "
+              f"start to first paint {seconds_to_shown:.2f} s", file=sys.stderr)
+
+    def test_system_menu_ends_with_the_about_item_whose_command_opens_about(self):
+        report = pathlib.Path(self.lab.workdir) / "probe-report.jsonl"
+        done = self.lab.run("pc", [WINE64, str(PROBE_EXE), str(report)], timeout=WINDOW_TIMEOUT, env=self.wine_env)
+        lines = read_lines(report)
+        self.assertEqual(done.returncode, 0, f"{done.stderr}\nreport: {lines}")
+        main = next(line for line in lines if line["event"] == "main")
+        menu = main["menu"]
+        # Below the system's own items: a separator, then the About item.
+        self.assertGreaterEqual(len(menu), 3, menu)
+        self.assertEqual(menu[-2][0], 0, menu)
+        self.assertEqual(menu[-1], [ABOUT_COMMAND, ABOUT_ITEM])
+        self.assertNotIn(ABOUT_COMMAND, [item[0] for item in menu[:-1]])
+        # The native list shows what discovery found, as the list control holds it.
+        self.assertEqual(sorted(main["rows"]), self.linux_rows())
+        about = next((line for line in lines if line["event"] == "about"), None)
+        self.assertIsNotNone(about, f"command 0x10 did not open the About box; report: {lines}")
+        self.assertTrue(about["owner_disabled"], "the main window stays usable under the modal About box")
+        self.assertEqual(lines[-1]["event"], "done")
+
+
+if __name__ == "__main__":
+    missing = [str(path) for path in (WINDOW_EXE, PROBE_EXE, TEMPLATE_PREFIX) if not path.exists()]
+    if missing:
+        print(f"cannot run the window under Wine: missing {', '.join(missing)}; run scripts/build-windows --test first")
+        sys.exit(1)
+    if shutil.which("Xvfb") is None or shutil.which("import") is None:
+        print("skipped: needs Xvfb (package xvfb) and import (package imagemagick)")
+        sys.exit(support.SKIP_EXIT_CODE)
+    support.main()
