@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The MSI under Wine: installs quietly into Program Files, the installed
-lumiscan-cli.exe runs (`languages`, which sends nothing), and uninstalling
+lumiscan-cli.exe runs (`languages`, which sends nothing), lumiscan.exe is
+there with a Start-menu shortcut showing its icon 128, and uninstalling
 leaves nothing behind. Wine's netsh has no firewall, so the rule's custom
 actions fail there; they are marked to be ignored, which this also shows.
 
@@ -13,6 +14,7 @@ from __future__ import annotations
 import os
 import pathlib
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -22,6 +24,7 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
 WINE64 = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+SHORTCUT_FOLDER = "Start Menu/Programs/Corvane Lumiscan Utility"
 
 
 class MsiUnderWineTest(unittest.TestCase):
@@ -58,6 +61,15 @@ class MsiUnderWineTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertTrue((installed / "lumiscan-cli.exe").is_file())
         self.assertTrue((installed / "LICENSE.txt").is_file())
+        self.assertEqual((installed / "lumiscan.exe").read_bytes(), (BUILD / "bin" / "lumiscan.exe").read_bytes())
+        shortcut = self.start_menu_shortcut()
+        self.assertIsNotNone(shortcut, "no Start-menu shortcut")
+        link = shortcut.read_bytes()
+        self.assertIn(b"C:\\Program Files\\Lumiscan\\lumiscan.exe", link)
+        # The header's icon index: a negative one names the icon resource's
+        # number, here 128, in the icon file the installer keeps (a copy of
+        # the program file).
+        self.assertEqual(struct.unpack_from("<i", link, 0x38)[0], -128)
 
         run = self.wine(str(installed / "lumiscan-cli.exe"), "languages")
         self.assertEqual(run.returncode, 0, run.stdout)
@@ -68,6 +80,14 @@ class MsiUnderWineTest(unittest.TestCase):
         done = self.wine("msiexec", "/x", str(self.msi), "/qn")
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertFalse(installed.exists(), list(installed.rglob("*")) if installed.exists() else None)
+        self.assertIsNone(self.start_menu_shortcut())
+        self.assertEqual(list((self.prefix / "drive_c").rglob(SHORTCUT_FOLDER)), [])
+
+    def start_menu_shortcut(self) -> pathlib.Path | None:
+        """The shortcut in whichever Start menu Wine put it (the user's one:
+        Wine installs for the user unless ALLUSERS is given)."""
+        found = sorted((self.prefix / "drive_c").rglob(SHORTCUT_FOLDER + "/Corvane Lumiscan Utility.lnk"))
+        return found[0] if found else None
 
 
 if __name__ == "__main__":
