@@ -91,10 +91,14 @@ class WineWindowLabTest(support.LabTestCase):
         cls.lab.start("pc", [WINESERVER, "-f", "-p"], env=cls.wine_env, label="wineserver")
         # Without a window manager Wine would wait 2 s on each window that
         # closes; unmanaged windows need none.
-        done = cls.lab.run("pc", [WINE64, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
-                                  "/d", "N", "/f"], timeout=support.CLI_TIMEOUT, env=cls.wine_env)
-        if done.returncode != 0:
-            raise RuntimeError("could not set Wine's X11 driver to unmanaged: " + done.stderr)
+        # This is also the prefix's first program, which starts Wine's own
+        # services; they keep its output open while the server runs, so its
+        # output goes to the lab's log file rather than to a pipe.
+        first = cls.lab.start("pc", [WINE64, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                                     "/d", "N", "/f"], env=cls.wine_env, label="wine-unmanaged")
+        if first.popen.wait(timeout=support.CLI_TIMEOUT) != 0:
+            raise RuntimeError("could not set Wine's X11 driver to unmanaged: " +
+                               pathlib.Path(first.stderr_path).read_text(errors="replace"))
 
     @classmethod
     def stop_xvfb(cls):
@@ -141,9 +145,11 @@ class WineWindowLabTest(support.LabTestCase):
 
     def test_system_menu_ends_with_the_about_item_whose_command_opens_about(self):
         report = pathlib.Path(self.lab.workdir) / "probe-report.jsonl"
-        done = self.lab.run("pc", [WINE64, str(PROBE_EXE), str(report)], timeout=WINDOW_TIMEOUT, env=self.wine_env)
+        probe = self.lab.start("pc", [WINE64, str(PROBE_EXE), str(report)], env=self.wine_env, label="window-probe")
+        returncode = probe.popen.wait(timeout=WINDOW_TIMEOUT)
         lines = read_lines(report)
-        self.assertEqual(done.returncode, 0, f"{done.stderr}\nreport: {lines}")
+        self.assertEqual(returncode, 0, f"{pathlib.Path(probe.stderr_path).read_text(errors='replace')}\n"
+                                        f"report: {lines}")
         main = next(line for line in lines if line["event"] == "main")
         menu = main["menu"]
         # Below the system's own items: a separator, then the About item.
