@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: MIT
+// The dialog framework's contract on the Win32 backend, under Wine with a
+// display: native controls made from an in-memory template, driven through
+// the framework's API and, where the user's side matters, through the very
+// messages the system sends (typed characters, the close box, a system-menu
+// command). Run by run-wine-gui-tests under Xvfb.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/program_colors.h"
+#include "resources/program_resources.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/dialog_environment.h"
+#include "ui/framework/scripted_modal_seam.h"
+#include "ui/framework/win32/win32_dialog_window.h"
+#include "ui/framework/win32/win32_window_system.h"
+#include "platform/windows/windows_clock.h"
+
+namespace lumiscan::ui::win32 {
+namespace {
+
+constexpr int kProbeTemplate = 900;
+constexpr int kInnerTemplate = 901;
+constexpr int kEditId = 50;
+constexpr int kPasswordId = 51;
+constexpr int kListId = 20;
+constexpr int kComboId = 30;
+constexpr int kAddressId = 40;
+constexpr int kProgressId = 60;
+constexpr int kLabelId = 70;
+constexpr int kAboutCommand = 0x10;
+
+DialogTemplate probeTemplate(int id) {
+    return {id,
+            "Probe",
+            {"Arial", 8},
+            {0, 0, 260, 150},
+            DialogStyle::Popup | DialogStyle::Caption | DialogStyle::SystemMenu | DialogStyle::MinimizeBox |
+                DialogStyle::ModalFrame,
+            {
+                {kEditId, ControlClass::Edit, {}, ControlStyle::Border | ControlStyle::TabStop, {8, 8, 80, 14}, {}, 0},
+                {kPasswordId, ControlClass::Edit, {}, ControlStyle::Border | ControlStyle::Password | ControlStyle::TabStop,
+                 {100, 8, 60, 14}, {}, 0},
+                {kListId, ControlClass::ListView, {},
+                 ControlStyle::ReportView | ControlStyle::Border | ControlStyle::SingleSelection | ControlStyle::TabStop,
+                 {8, 28, 150, 70}, {}, 0},
+                {kComboId, ControlClass::ComboBox, {}, ControlStyle::DropDownList | ControlStyle::Sorted | ControlStyle::TabStop,
+                 {170, 28, 80, 60}, {"pear", "Apple", "fig"}, 0},
+                {kAddressId, ControlClass::IpAddress, {}, ControlStyle::TabStop, {8, 104, 100, 13}, {}, 0},
+                {kProgressId, ControlClass::ProgressBar, {}, ControlStyle::Smooth, {120, 106, 80, 10}, {}, 0},
+                {kLabelId, ControlClass::Label, "Probe label", ControlStyle::None, {8, 124, 60, 8}, {}, 0},
+                {kIdOk, ControlClass::PushButton, "OK", ControlStyle::DefaultButton | ControlStyle::TabStop,
+                 {200, 130, 50, 14}, {}, 0},
+                {kIdCancel, ControlClass::PushButton, "Cancel", ControlStyle::TabStop, {140, 130, 50, 14}, {}, 0},
+            }};
+}
+
+class ProbeResources final : public ResourceBundle {
+public:
+    const DialogTemplate* findDialogTemplate(int id) const override {
+        if (id == kProbeTemplate) {
+            return &probe_;
+        }
+        return id == kInnerTemplate ? &inner_ : program_.findDialogTemplate(id);
+    }
+    std::optional<std::string_view> findString(int id) const override { return program_.findString(id); }
+    std::span<const unsigned char> findIconPng(int id) const override { return program_.findIconPng(id); }
+
+private:
+    resources::ProgramResources program_;
+    DialogTemplate probe_ = probeTemplate(kProbeTemplate);
+    DialogTemplate inner_ = probeTemplate(kInnerTemplate);
+};
+
+struct Event {
+    int controlId;
+    ControlEvent event;
+    int row;
+    bool operator==(const Event&) const = default;
+};
+
+class ProbeDialog : public Dialog {
+public:
+    ProbeDialog(DialogEnvironment& environment, int templateId = kProbeTemplate) : Dialog(environment, templateId) {}
+    std::vector<Event> events;
+    std::vector<int> sysCommands;
+    std::function<void(ProbeDialog&)> onInit;
+    std::function<void(ProbeDialog&, int)> onTimer;
+
+    HWND handle() { return dynamic_cast<Win32DialogWindow&>(*window()).handle(); }
+    HWND item(int id) { return GetDlgItem(handle(), id); }
+
+protected:
+    bool OnInitDialog() override {
+        if (SystemMenu* menu = systemMenu()) {
+            menu->appendSeparator();
+            menu->appendItem(kAboutCommand, "About Network Storage Adapter(&A)...");
+        }
+        if (onInit) {
+            onInit(*this);
+        }
+        return true;
+    }
+    void OnTimer(int timerId) override {
+        if (onTimer) {
+            onTimer(*this, timerId);
+        }
+    }
+    void OnSysCommand(int commandId) override {
+        sysCommands.push_back(commandId);
+        if ((commandId & 0xFFF0) == kAboutCommand) {
+            endDialog(kAboutCommand);
+            return;
+        }
+        Dialog::OnSysCommand(commandId);
+    }
+    const MessageMap& messageMap() const override {
+        static const MessageMap map = MessageMap::of<ProbeDialog>({
+            {kEditId, ControlEvent::TextChanged, &ProbeDialog::record},
+            {kListId, ControlEvent::ListClicked, &ProbeDialog::record},
+            {kListId, ControlEvent::ListDoubleClicked, &ProbeDialog::record},
+            {kComboId, ControlEvent::SelectionChanged, &ProbeDialog::record},
+        });
+        return map;
+    }
+
+private:
+    void record(Notification& notification) {
+        events.push_back({notification.controlId, notification.event, notification.row});
+    }
+};
+
+class Win32BackendTest : public ::testing::Test {
+protected:
+    Win32BackendTest() : environment(windows, resources, clock) {
+        environment.setDialogColors(resources::kProgramDialogColors);
+        environment.setModalSeam(&seam);
+    }
+    // Runs the checks once the probe is up, then ends it whatever they found.
+    void whenShown(int templateId, std::function<void(ProbeDialog&)> checks) {
+        seam.answerDialog(templateId, [checks = std::move(checks)](Dialog& open) {
+            checks(static_cast<ProbeDialog&>(open));
+        });
+    }
+
+    Win32WindowSystem windows;
+    ProbeResources resources;
+    platform::WindowsClock clock;
+    ScriptedModalSeam seam;
+    DialogEnvironment environment;
+};
+
+std::wstring nativeCell(HWND list, int row, int column) {
+    wchar_t text[64] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+TEST_F(Win32BackendTest, EditCountsItsLimitInBytesAndTellsOnlyTheUsersChanges) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        Edit& edit = dialog.edit(kEditId);
+        edit.setText("set by the program");
+        EXPECT_TRUE(dialog.events.empty());
+        edit.setText("");
+        edit.setLimitText(3);
+        EXPECT_EQ(edit.limitText(), 3);
+        HWND native = dialog.item(kEditId);
+        // "é" is two bytes of UTF-8: a second one would make four.
+        for (wchar_t typed : {L'\u00e9', L'\u00e9', L'x', L'y'}) {
+            SendMessageW(native, WM_CHAR, typed, 0);
+        }
+        EXPECT_EQ(edit.text(), "\xC3\xA9x");
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kEditId, ControlEvent::TextChanged, -1},
+                                                     {kEditId, ControlEvent::TextChanged, -1}}));
+        // The program's text is not cut to the limit.
+        edit.setText("longer than three");
+        EXPECT_EQ(edit.text(), "longer than three");
+        EXPECT_TRUE(dialog.edit(kPasswordId).isPassword());
+        EXPECT_FALSE(edit.isPassword());
+        dialog.endDialog(kIdOk);
+    });
+    EXPECT_EQ(probe.doModal(), kIdOk);
+}
+
+TEST_F(Win32BackendTest, SortedComboTellsOnlyTheUsersChoice) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        ComboBox& combo = dialog.comboBox(kComboId);
+        EXPECT_TRUE(combo.isSorted());
+        ASSERT_EQ(combo.count(), 3);
+        EXPECT_EQ(combo.itemText(0), "Apple");
+        EXPECT_EQ(combo.itemText(1), "fig");
+        EXPECT_EQ(combo.itemText(2), "pear");
+        EXPECT_EQ(combo.selectedIndex(), -1);
+        EXPECT_EQ(combo.addItem("banana"), 1);
+        EXPECT_EQ(combo.findExact("FIG"), 2);
+        EXPECT_EQ(combo.findExact("fi"), -1);
+        combo.setSelectedIndex(0);
+        combo.setText("pear");
+        EXPECT_EQ(combo.text(), "pear");
+        EXPECT_TRUE(dialog.events.empty());
+        combo.chooseItem(1);
+        EXPECT_EQ(combo.text(), "banana");
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kComboId, ControlEvent::SelectionChanged, -1}}));
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
+TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        ListView& list = dialog.listView(kListId);
+        list.setFullRowSelect(true);
+        EXPECT_EQ(list.insertColumn(0, "Name", 60), 0);
+        EXPECT_EQ(list.insertColumn(1, "IP", 50), 1);
+        EXPECT_EQ(list.columnCount(), 2);
+        EXPECT_EQ(list.columnHeader(1), "IP");
+        EXPECT_EQ(list.columnWidth(0), 60);
+        // A name in a box's own codepage (Latin-1 "été"), not UTF-8.
+        const std::string latin1 = "\xE9t\xE9";
+        EXPECT_EQ(list.insertRow(0, latin1), 0);
+        list.setItemText(0, 1, "198.18.1.10");
+        EXPECT_EQ(list.insertRow(0, "first"), 0);
+        EXPECT_EQ(list.rowCount(), 2);
+        EXPECT_EQ(list.itemText(1, 0), latin1);
+        EXPECT_EQ(list.itemText(1, 1), "198.18.1.10");
+        EXPECT_EQ(nativeCell(dialog.item(kListId), 1, 0), L"\u00e9t\u00e9");
+        list.clickRow(1);
+        EXPECT_EQ(list.selectedRow(), 1);
+        list.clickRow(-1);
+        EXPECT_EQ(list.selectedRow(), -1);
+        list.selectRow(0);
+        EXPECT_TRUE(list.isRowSelected(0));
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kListId, ControlEvent::ListClicked, 1},
+                                                     {kListId, ControlEvent::ListClicked, -1}}));
+        list.deleteAllRows();
+        EXPECT_EQ(list.rowCount(), 0);
+        EXPECT_EQ(list.itemText(0, 0), "");
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
+TEST_F(Win32BackendTest, AddressFieldsAreFoundByPositionAndMayBeBlank) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        IpAddressControl& address = dialog.ipAddress(kAddressId);
+        EXPECT_TRUE(address.isBlank());
+        address.setText("10..3.255");
+        const IpAddressControl::Fields fields = address.fields();
+        EXPECT_EQ(fields[0], std::optional<std::uint8_t>(10));
+        EXPECT_EQ(fields[1], std::nullopt);
+        EXPECT_EQ(fields[2], std::optional<std::uint8_t>(3));
+        EXPECT_EQ(fields[3], std::optional<std::uint8_t>(255));
+        EXPECT_EQ(address.text(), "10..3.255");
+        address.setOctets({198, 18, 1, 2});
+        EXPECT_EQ(address.address(), 0xC6120102u);
+        address.clear();
+        EXPECT_TRUE(address.isBlank());
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
+TEST_F(Win32BackendTest, ProgressStartsOverPastTheTopAndLabelsTakeUtf8) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        ProgressBar& bar = dialog.progressBar(kProgressId);
+        EXPECT_EQ(bar.rangeHigh(), 100);
+        bar.setRange(0, 10);
+        bar.setStep(4);
+        for (int expected : {4, 8, 1}) {
+            bar.stepIt();
+            EXPECT_EQ(bar.position(), expected);
+        }
+        bar.setPosition(50);
+        EXPECT_EQ(bar.position(), 10);
+        StaticText& label = dialog.staticText(kLabelId);
+        label.setText("Gr\xC3\xBC\xC3\x9F" "e");
+        EXPECT_EQ(label.text(), "Gr\xC3\xBC\xC3\x9F" "e");
+        dialog.setCaption("Caption \xE2\x82\xAC");
+        EXPECT_EQ(dialog.caption(), "Caption \xE2\x82\xAC");
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
+TEST_F(Win32BackendTest, TimerAndWorkerCallsRunInTheDialogsOwnLoop) {
+    ProbeDialog probe(environment);
+    std::atomic<DWORD> workerCallThread{0};
+    const DWORD uiThread = GetCurrentThreadId();
+    probe.onInit = [&](ProbeDialog& dialog) {
+        dialog.setTimer(1, std::chrono::milliseconds(20));
+        auto bar = dialog.progressBarForWorker(kProgressId);
+        dialog.startWorkerThread([bar] { bar->setPosition(7); });
+    };
+    int ticks = 0;
+    probe.onTimer = [&](ProbeDialog& dialog, int timerId) {
+        EXPECT_EQ(timerId, 1);
+        ++ticks;
+        if (dialog.progressBar(kProgressId).position() == 7) {
+            workerCallThread = GetCurrentThreadId();
+            dialog.killTimer(1);
+            dialog.endDialog(kIdOk);
+        }
+    };
+    EXPECT_EQ(probe.doModal(), kIdOk);
+    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(workerCallThread.load(), uiThread);
+}
+
+TEST_F(Win32BackendTest, NestedDialogDisablesItsOwnerUntilItEnds) {
+    ProbeDialog outer(environment);
+    bool ownerDisabledInside = false;
+    bool ownerEnabledAfter = false;
+    whenShown(kInnerTemplate, [&](ProbeDialog& inner) {
+        ownerDisabledInside = IsWindowEnabled(outer.handle()) == FALSE;
+        EXPECT_EQ(GetWindow(inner.handle(), GW_OWNER), outer.handle());
+        inner.endDialog(kIdCancel);
+    });
+    whenShown(kProbeTemplate, [&](ProbeDialog& dialog) {
+        ProbeDialog inner(dialog.environment(), kInnerTemplate);
+        EXPECT_EQ(inner.doModal(), kIdCancel);
+        ownerEnabledAfter = IsWindowEnabled(dialog.handle()) != FALSE;
+        dialog.endDialog(kIdOk);
+    });
+    EXPECT_EQ(outer.doModal(), kIdOk);
+    EXPECT_TRUE(ownerDisabledInside);
+    EXPECT_TRUE(ownerEnabledAfter);
+}
+
+TEST_F(Win32BackendTest, SystemMenuEndsWithTheAppendedItemsAndTheirCommandArrives) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        HMENU menu = GetSystemMenu(dialog.handle(), FALSE);
+        const int count = GetMenuItemCount(menu);
+        ASSERT_GE(count, 3);
+        MENUITEMINFOW separator{};
+        separator.cbSize = sizeof(separator);
+        separator.fMask = MIIM_FTYPE;
+        GetMenuItemInfoW(menu, static_cast<UINT>(count - 2), TRUE, &separator);
+        EXPECT_NE(separator.fType & MFT_SEPARATOR, 0u);
+        EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(kAboutCommand));
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(count - 1), text, 64, MF_BYPOSITION);
+        EXPECT_STREQ(text, L"About Network Storage Adapter(&A)...");
+        // As the system sends it, with its own flags in the low four bits.
+        PostMessageW(dialog.handle(), WM_SYSCOMMAND, kAboutCommand | 0x3, 0);
+    });
+    EXPECT_EQ(probe.doModal(), kAboutCommand);
+    EXPECT_EQ(probe.sysCommands, std::vector<int>{kAboutCommand | 0x3});
+}
+
+TEST_F(Win32BackendTest, CloseBoxAndEscapeEndWithCancel) {
+    for (UINT close : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_KEYDOWN)}) {
+        ProbeDialog probe(environment);
+        whenShown(kProbeTemplate, [close](ProbeDialog& dialog) {
+            if (close == WM_CLOSE) {
+                PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
+            } else {
+                // Escape in the focused edit; the dialog manager makes it IDCANCEL.
+                PostMessageW(dialog.item(kEditId), WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        });
+        EXPECT_EQ(probe.doModal(), kIdCancel) << (close == WM_CLOSE ? "close box" : "Escape");
+    }
+}
+
+}  // namespace
+}  // namespace lumiscan::ui::win32
