@@ -95,6 +95,7 @@ public:
     std::vector<int> sysCommands;
     std::function<void(ProbeDialog&)> onInit;
     std::function<void(ProbeDialog&, int)> onTimer;
+    std::function<void(ProbeDialog&)> onPaintRefresh;
 
     HWND handle() { return dynamic_cast<Win32DialogWindow&>(*window()).handle(); }
     HWND item(int id) { return GetDlgItem(handle(), id); }
@@ -113,6 +114,11 @@ protected:
     void OnTimer(int timerId) override {
         if (onTimer) {
             onTimer(*this, timerId);
+        }
+    }
+    void OnPaintRefresh() override {
+        if (onPaintRefresh) {
+            onPaintRefresh(*this);
         }
     }
     void OnSysCommand(int commandId) override {
@@ -322,6 +328,40 @@ TEST_F(Win32BackendTest, TimerAndWorkerCallsRunInTheDialogsOwnLoop) {
     EXPECT_EQ(probe.doModal(), kIdOk);
     EXPECT_GE(ticks, 1);
     EXPECT_EQ(workerCallThread.load(), uiThread);
+}
+
+TEST_F(Win32BackendTest, PaintRequestsRefreshButTheRefreshesOwnRepaintsDoNot) {
+    ProbeDialog probe(environment);
+    int refreshes = 0;
+    int refreshesBeforeExpose = -1;
+    probe.onInit = [](ProbeDialog& dialog) { dialog.setTimer(1, std::chrono::milliseconds(50)); };
+    probe.onPaintRefresh = [&](ProbeDialog& dialog) {
+        ++refreshes;
+        // What a refresh does to the window: texts and rows anew, repaints.
+        dialog.staticText(kLabelId).setText("refresh " + std::to_string(refreshes));
+        ListView& list = dialog.listView(kListId);
+        list.deleteAllRows();
+        list.insertRow(0, "row");
+        list.redraw();
+        dialog.staticText(kLabelId).redraw();
+    };
+    int ticks = 0;
+    probe.onTimer = [&](ProbeDialog& dialog, int) {
+        ++ticks;
+        if (ticks == 3) {
+            // The system's side: part of the window exposed again.
+            refreshesBeforeExpose = refreshes;
+            InvalidateRect(dialog.handle(), nullptr, TRUE);
+        } else if (ticks == 8) {
+            dialog.killTimer(1);
+            dialog.endDialog(kIdOk);
+        }
+    };
+    probe.doModal();
+    EXPECT_GE(refreshesBeforeExpose, 1) << "showing the window asked for no refresh";
+    EXPECT_GT(refreshes, refreshesBeforeExpose) << "the exposed window was not refreshed";
+    // A refresh that caused the next one would have run on every tick.
+    EXPECT_LE(refreshes, refreshesBeforeExpose + 2);
 }
 
 TEST_F(Win32BackendTest, NestedDialogDisablesItsOwnerUntilItEnds) {
