@@ -3,7 +3,8 @@
 """The MSI under Wine: installs quietly into Program Files, the installed
 lumiscan-cli.exe runs (`languages`, which sends nothing), lumiscan.exe is
 there with a Start-menu shortcut showing its icon 128, and uninstalling
-leaves nothing behind. Wine's netsh has no firewall, so the rule's custom
+leaves nothing behind. As root, the installed window also opens (in a
+namespace of its own with only loopback, on an Xvfb). Wine's netsh has no firewall, so the rule's custom
 actions fail there; they are marked to be ignored, which this also shows.
 
   tests/windows/test_msi_install.py   (LUMISCAN_WINDOWS_BUILD, default build-windows)
@@ -42,6 +43,9 @@ class MsiUnderWineTest(unittest.TestCase):
         self.env = {**os.environ, "WINEPREFIX": str(self.prefix), "WINEDEBUG": "-all",
                     "WINEDLLOVERRIDES": "mscoree,mshtml="}
         self.env.pop("DISPLAY", None)
+        # Where the Windows programs run: the machine's namespace, unless a
+        # test made one of its own.
+        self.wine_inside: list[str] = []
         self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
         self.addCleanup(subprocess.run, [WINESERVER, "-k"], env=self.env, check=False)
 
@@ -49,7 +53,7 @@ class MsiUnderWineTest(unittest.TestCase):
         # Output to files: Wine's services, started by the first program,
         # would hold a pipe open until the server ends.
         with open(self.work / "out", "w+b") as out:
-            done = subprocess.run([WINE64, *args], env=self.env, stdout=out, stderr=subprocess.STDOUT,
+            done = subprocess.run([*self.wine_inside, WINE64, *args], env=self.env, stdout=out, stderr=subprocess.STDOUT,
                                   timeout=120, check=False)
             out.seek(0)
             done.stdout = out.read().decode(errors="replace").replace("\r\n", "\n")
@@ -82,6 +86,51 @@ class MsiUnderWineTest(unittest.TestCase):
         self.assertFalse(installed.exists(), list(installed.rglob("*")) if installed.exists() else None)
         self.assertIsNone(self.start_menu_shortcut())
         self.assertEqual(list((self.prefix / "drive_c").rglob(SHORTCUT_FOLDER)), [])
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("Xvfb"), "needs root (a namespace) and Xvfb")
+    def test_installed_window_opens(self):
+        """The installed lumiscan.exe opens its window and ends by itself. It
+        runs in a network namespace of its own with only loopback, so its
+        discovery reaches nothing; Wine's sockets are its server's, so the
+        wineserver starts in there, with DISPLAY already set."""
+        namespace = f"lumiscan-msi-{os.getpid()}"
+        subprocess.run(["ip", "netns", "add", namespace], check=True)
+        self.addCleanup(subprocess.run, ["ip", "netns", "delete", namespace], check=False)
+        subprocess.run(["ip", "-n", namespace, "link", "set", "lo", "up"], check=True)
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            self.env["DISPLAY"] = ":" + numbers.readline().strip()
+        self.addCleanup(xvfb.wait, 10)
+        self.addCleanup(xvfb.terminate)
+        inside = ["ip", "netns", "exec", namespace]
+        server = subprocess.Popen([*inside, WINESERVER, "-f", "-p"], env=self.env)
+        self.addCleanup(server.wait, 30)
+        # Runs before the class's own cleanup (wineserver -k outside): the
+        # server to end is the one in the namespace.
+        self.addCleanup(subprocess.run, [*inside, WINESERVER, "-k"], env=self.env, check=False)
+        self.wine_inside = inside
+        done = self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        done = self.wine("msiexec", "/i", str(self.msi), "/qn")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        report = self.work / "window-report.jsonl"
+        self.env.update({"LUMISCAN_WINDOW_REPORT": str(report), "LUMISCAN_WINDOW_STEPS": "look",
+                         "LUMISCAN_WINDOW_STEP_MS": "500"})
+        installed = self.prefix / "drive_c" / "Program Files" / "Lumiscan" / "lumiscan.exe"
+        run = self.wine(str(installed))
+        events = report.read_text(encoding="utf-8").splitlines() if report.exists() else []
+        self.assertEqual(run.returncode, 0, f"{run.stdout}\n{events}")
+        self.assertIn('{"event":"shown"}', events)
+        self.assertIn('{"event":"top","template":102}', events)
+        for name in ("LUMISCAN_WINDOW_REPORT", "LUMISCAN_WINDOW_STEPS", "LUMISCAN_WINDOW_STEP_MS"):
+            self.env.pop(name)
+        done = self.wine("msiexec", "/x", str(self.msi), "/qn")
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertFalse(installed.exists())
 
     def start_menu_shortcut(self) -> pathlib.Path | None:
         """The shortcut in whichever Start menu Wine put it (the user's one:
