@@ -116,8 +116,8 @@ std::string Win32ComboBox::itemText(int index) const {
 }
 
 int Win32ComboBox::findExact(std::string_view text) const {
-    // CB_FINDSTRINGEXACT would also take "" as any item's prefix-free match
-    // and searches from an index on; a plain scan says what the API says.
+    // The whole text, letter case ignored by the ordinal rule (not the
+    // locale's, which CB_FINDSTRINGEXACT would use).
     const std::wstring wanted = shownText(text);
     for (int i = 0; i < count(); ++i) {
         const std::wstring item = widen(itemText(i));
