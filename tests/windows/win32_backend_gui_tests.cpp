@@ -262,6 +262,50 @@ TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
     probe.doModal();
 }
 
+// The mouse as the list receives it. Wine's list handles a press without a
+// drag-detection loop, so sent messages are enough.
+void mouseClick(HWND list, POINT at, bool doubleClick) {
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageW(list, WM_LBUTTONUP, 0, where);
+    if (doubleClick) {
+        SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+        SendMessageW(list, WM_LBUTTONUP, 0, where);
+    }
+}
+
+TEST_F(Win32BackendTest, MouseOnTheListSendsClicksWithTheRowAndMinusOneForEmptySpace) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        ListView& list = dialog.listView(kListId);
+        list.setFullRowSelect(true);
+        list.insertColumn(0, "Name", 120);
+        list.insertRow(0, "ALPHA");
+        list.insertRow(1, "BETA");
+        HWND native = dialog.item(kListId);
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        SendMessageW(native, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        RECT client{};
+        GetClientRect(native, &client);
+        const POINT onBeta{row.left + 10, (row.top + row.bottom) / 2};
+        const POINT below{10, client.bottom - 4};
+        ASSERT_GT(below.y, row.bottom) << "the list has no empty space below its rows";
+
+        mouseClick(native, onBeta, false);
+        EXPECT_EQ(list.selectedRow(), 1);
+        mouseClick(native, below, false);
+        EXPECT_EQ(list.selectedRow(), -1);
+        mouseClick(native, onBeta, true);
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kListId, ControlEvent::ListClicked, 1},
+                                                     {kListId, ControlEvent::ListClicked, -1},
+                                                     {kListId, ControlEvent::ListClicked, 1},
+                                                     {kListId, ControlEvent::ListDoubleClicked, 1}}));
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
 TEST_F(Win32BackendTest, AddressFieldsAreFoundByPositionAndMayBeBlank) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
