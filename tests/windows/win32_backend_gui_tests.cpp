@@ -465,5 +465,78 @@ TEST_F(Win32BackendTest, CloseBoxAndEscapeEndWithCancel) {
     }
 }
 
+// What a native message box showed, read while it is up.
+struct ShownBox {
+    std::wstring caption;
+    std::wstring text;
+    bool hasIcon = false;
+    bool ownerDisabled = false;
+};
+ShownBox shownBox;
+HWND boxOwner = nullptr;
+
+BOOL CALLBACK readChild(HWND child, LPARAM) {
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (CompareStringOrdinal(name, -1, L"Static", -1, TRUE) == CSTR_EQUAL) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            shownBox.hasIcon = true;
+        } else {
+            wchar_t text[256] = {};
+            GetWindowTextW(child, text, 256);
+            if (text[0] != L'\0') {
+                shownBox.text = text;
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK findBox(HWND window, LPARAM) {
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (CompareStringOrdinal(name, -1, L"#32770", -1, FALSE) != CSTR_EQUAL || IsWindowVisible(window) == FALSE ||
+        window == boxOwner) {
+        return TRUE;
+    }
+    wchar_t caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    shownBox.caption = caption;
+    shownBox.ownerDisabled = IsWindowEnabled(boxOwner) == FALSE;
+    EnumChildWindows(window, &readChild, 0);
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK answerBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), &findBox, 0);
+    if (!shownBox.caption.empty()) {
+        KillTimer(nullptr, timer);
+    }
+}
+
+TEST_F(Win32BackendTest, MessageBoxIsTheSystemsWithTheProgramsNameAsEmptyCaption) {
+    environment.setModalSeam(nullptr);
+    ProbeDialog probe(environment);
+    int answered = 0;
+    probe.onTimer = [&](ProbeDialog& dialog, int) {
+        dialog.killTimer(1);
+        boxOwner = dialog.handle();
+        const UINT_PTR reader = SetTimer(nullptr, 0, 50, &answerBox);
+        // The box runs its own loop, in which the reader finds and closes it.
+        answered = dialog.messageBox("Gr\xC3\xBC\xC3\x9F" "e \xE9", "", MessageBoxIcon::Exclamation);
+        KillTimer(nullptr, reader);
+        dialog.endDialog(kIdOk);
+    };
+    probe.onInit = [](ProbeDialog& dialog) { dialog.setTimer(1, std::chrono::milliseconds(20)); };
+    probe.doModal();
+    EXPECT_EQ(answered, kIdOk);
+    EXPECT_EQ(shownBox.caption, L"lumiscan_win32_backend_tests");
+    // UTF-8, and a byte that is no UTF-8 shown as its Latin-1 letter.
+    EXPECT_EQ(shownBox.text, L"Gr\u00fc\u00dfe \u00e9");
+    EXPECT_TRUE(shownBox.hasIcon);
+    EXPECT_TRUE(shownBox.ownerDisabled);
+}
+
 }  // namespace
 }  // namespace lumiscan::ui::win32
