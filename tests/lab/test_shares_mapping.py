@@ -36,6 +36,7 @@ from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import netbios  # noqa: E402  pylint: disable=wrong-import-position
+import test_window_lab  # noqa: E402  pylint: disable=wrong-import-position
 import samba  # noqa: E402  pylint: disable=wrong-import-position
 import web_page  # noqa: E402  pylint: disable=wrong-import-position
 
@@ -61,6 +62,7 @@ CONFIG = {
 }
 
 GONE = "Warning: Device is no longer available."
+LOGIN_DIALOG = 134
 FAILED = "Error: Failed to map drive."
 UNABLE = ("Error: Unable to disconnect this drive.\n"
           "Please select a drive to disconnect and verify that the drive is not being accessed.")
@@ -238,6 +240,17 @@ class SharesMappingLab(unittest.TestCase):
         self.assertIn("Successfully unmapped drive.", done.stdout)
         self.assertEqual(self.drives(), [])
         self.assertEqual(self.cli("unmap", "Z").returncode, 1)
+
+    def test_the_windows_connect_maps_as_a_guest(self):
+        window = test_window_lab.window_binary()
+        if window is None:
+            self.skipTest("the window is not built")
+        run = test_window_lab.WindowRun(self.lab, [BOX1, "connect", f"await={LOGIN_DIALOG}", "ok", "look"],
+                                        step_ms=2500, timeout=support.CLI_TIMEOUT)
+        code, events, stderr = run.run()
+        self.assertEqual(code, 0, stderr)
+        self.assertIn(LOGIN_DIALOG, [e["template"] for e in events if e["event"] == "opened"], events)
+        self.assertEqual([e["text"] for e in events if e["event"] == "message"], ["Successfully mapped drive."])
 
     # -- GVfs ---------------------------------------------------------------
 
