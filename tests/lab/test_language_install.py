@@ -206,19 +206,22 @@ class LanguageInstallLab(unittest.TestCase):
     def test_the_window_installs_on_both_kinds_of_box(self):
         # The window's own path (language dialog, loading dialog, copies
         # through the window's client) against a box like the real ones
-        # and one with today's defaults; it ends waiting for the restart.
+        # and one with today's defaults, up to the wait for the restart,
+        # which the run's end cuts short.
         window = test_window_lab.window_binary()
         if window is None:
             self.skipTest("the window is not built")
         for kind in samba.KINDS:
             with self.subTest(samba.KIND_TEXT[kind]):
                 self.nas.serve(share="HDD_1", kind=kind)
-                run = test_window_lab.WindowRun(self.lab, [NAS, "language", "ok", f"await={RESTART_DIALOG}"],
-                                                step_ms=2500, timeout=support.CLI_TIMEOUT)
+                run = test_window_lab.WindowRun(self.lab, [NAS, "language", "ok", "look"],
+                                                # Its end waits for the restart wait (90 s) to finish.
+                                                step_ms=2500, timeout=240)
                 code, events, stderr = run.run()
                 self.assertEqual(code, 0, stderr)
                 opened = [e["template"] for e in events if e["event"] == "opened"]
                 self.assertEqual(opened[:3], [LANGUAGE_DIALOG, LOADING_DIALOG, RESTART_DIALOG], events)
+                self.assertEqual([e["template"] for e in events if e["event"] == "top"], [RESTART_DIALOG])
                 self.assertEqual([e for e in events if e["event"] == "message"], [])
                 self.assertEqual(self.nas.share_files(), self.expected_files("Western European", 2, "HDD_1"))
 

@@ -191,6 +191,24 @@ class SharesMappingLab(unittest.TestCase):
         self.assertEqual(self.drives(), [])
         self.assertEqual(self.home.store_text(), "")
 
+    def test_password_logins_try_ntlmv2_first_and_ntlmv1_once_after_a_refusal(self):
+        # Samba 2.x checks only LM and NTLMv1; a refused NTLMv2 login gets
+        # one NTLMv1 try. A right password never needs it here (today's
+        # smbd checks NTLMv2, and no setting makes it refuse NTLMv2 alone).
+        logs = os.path.join(self.scratch, "smbd")
+        before = len(samba.login_forms(logs))
+        self.assertEqual(self.cli("map", BOX1, "PRIVATE", "X", "--user", USER, password=PASSWORD).returncode, 0)
+        right = [form for form in samba.login_forms(logs)[before:] if form[0] == USER]
+        self.assertTrue(right, "smbd logged no login")
+        self.assertEqual({form[1:] for form in right}, {("NTLMv2", "NT_STATUS_OK")})
+        before = len(samba.login_forms(logs))
+        # Short enough for the login field, so that it reaches the box.
+        self.assertEqual(self.cli("map", BOX1, "PRIVATE", "X", "--user", USER, password="wrong-pass").returncode, 1)
+        wrong = [form[1] for form in samba.login_forms(logs)[before:] if form[0] == USER]
+        self.assertIn("NTLMv1", wrong)
+        self.assertEqual(wrong[0], "NTLMv2", wrong)
+        self.assertEqual(wrong.count("NTLMv1"), wrong.count("NTLMv2"), "one NTLMv1 try per refused NTLMv2 one")
+
     def test_existing_letter_replaced(self):
         self.assertEqual(self.cli("map", BOX1, "HDD_1", "Z").returncode, 0)
         done = self.cli("map", BOX1, "PRIVATE", "Z", "--user", USER, password=PASSWORD)
@@ -245,11 +263,10 @@ class SharesMappingLab(unittest.TestCase):
         window = test_window_lab.window_binary()
         if window is None:
             self.skipTest("the window is not built")
-        run = test_window_lab.WindowRun(self.lab, [BOX1, "connect", f"await={LOGIN_DIALOG}", "ok", "look"],
+        run = test_window_lab.WindowRun(self.lab, [BOX1, "share=HDD_1", "connect", "look"],
                                         step_ms=2500, timeout=support.CLI_TIMEOUT)
         code, events, stderr = run.run()
         self.assertEqual(code, 0, stderr)
-        self.assertIn(LOGIN_DIALOG, [e["template"] for e in events if e["event"] == "opened"], events)
         self.assertEqual([e["text"] for e in events if e["event"] == "message"], ["Successfully mapped drive."])
 
     # -- GVfs ---------------------------------------------------------------

@@ -34,6 +34,7 @@ from __future__ import annotations
 
 import os
 import pwd
+import re
 import signal
 import subprocess
 import time
@@ -123,7 +124,8 @@ def write_config(workdir: str, shares: list[dict], kind: str = SMB1) -> str:
         f"  binddns dir = {dirs['private']}",
         f"  ncalrpc dir = {dirs['ncalrpc']}",
         f"  log file = {os.path.join(dirs['logs'], 'log.%m')}",
-        "  log level = 1",
+        # auth_audit:3 logs each login's password form ("with [NTLMv2]").
+        "  log level = 1 auth_audit:3",
         "  load printers = no",
         "  printing = bsd",
         "  printcap name = /dev/null",
@@ -152,6 +154,28 @@ def write_config(workdir: str, shares: list[dict], kind: str = SMB1) -> str:
             subprocess.run([SMBPASSWD, "-c", path, "-s", "-a", account], input=f"{password}\n{password}\n",
                            capture_output=True, text=True, check=True, timeout=20)
     return path
+
+
+def login_forms(workdir: str) -> list[tuple[str, str, str]]:
+    """(user, password form, status) of each login smbd logged under
+    `workdir`, e.g. ("lumi", "NTLMv1", "NT_STATUS_OK"), in log order
+    per client."""
+    # smbd's own output (start_smbd's smbd.out, where --debug-stdout puts
+    # it), then the per-client logs.
+    logs = os.path.join(workdir, "logs")
+    paths = [os.path.join(workdir, "smbd.out")]
+    paths += [os.path.join(logs, name) for name in sorted(os.listdir(logs))] if os.path.isdir(logs) else []
+    found = []
+    for path in paths:
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as handle:
+            for line in handle:
+                # "Auth: [SMB,(null)] user [WG]\[lumi] at [...] with [NTLMv2] status [NT_STATUS_OK] ..."
+                match = re.search(r"user \[[^]]*\]\\\[([^]]*)\] at .* with \[([^]]*)\] status \[([^]]*)\]", line)
+                if match:
+                    found.append(match.groups())
+    return found
 
 
 def smbd_argv(config_path: str) -> list[str]:
