@@ -122,6 +122,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
         case ConnectOutcome::Mapped: {
             io.out << *letter << ": " << drives->connectionOf(*letter).value_or("") << "\n";
             if (auto place = drives->mountPlaceOf(*letter)) io.out << "Mounted at " << *place << "\n";
+            if (!drives->mountNotice().empty()) io.err << drives->mountNotice() << "\n";
             return kExitOk;
         }
         case ConnectOutcome::DeviceGone: return kExitNotFound;

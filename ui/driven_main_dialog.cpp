@@ -239,6 +239,16 @@ bool DrivenMainDialog::setPanelField(const std::string& step) {
     }
     const std::string field = step.substr(0, equals);
     const std::string value = step.substr(equals + 1);
+    if (field == "share") {
+        ListView& shares = listView(kShareList);
+        for (int row = 0; row < shares.rowCount(); ++row) {
+            if (shares.itemText(row, 0) == value) {
+                shares.clickRow(row);
+                return true;
+            }
+        }
+        return false;
+    }
     if (field == "dhcp") {
         ComboBox& dhcp = comboBox(kReceiveDhcpCombo);
         const int item = dhcp.findExact(value);

@@ -38,6 +38,7 @@ namespace lumiscan::ui {
 //       an IP address    click the device row with that IP, as a mouse would;
 //       language, apply, refresh, configuration, connect, disconnect
 //                        press that button;
+//       share=NAME       click the share row of that name (no spaces);
 //       dhcp=Enable, dhcp=Disable
 //                        choose that item of "Receive DHCP", as a user would;
 //       ip=A.B.C.D, netmask=A.B.C.D, gateway=A.B.C.D

@@ -33,12 +33,23 @@ public:
 
     // Where the letter's share is mounted in the desktop session, if it is.
     std::optional<std::string> mountPlaceOf(char letter);
+    // Why the share of the last addConnection is not in the file manager,
+    // for the user: "" when it was mounted or no desktop session is there.
+    [[nodiscard]] const std::string& mountNotice() const { return mountNotice_; }
     [[nodiscard]] const DriveStore& store() const { return store_; }
 
 private:
     DriveStore store_;
     std::unique_ptr<ShareAccessCheck> check_;
     std::unique_ptr<ShareMounts> mounts_;
+    std::string mountNotice_;
 };
+
+// The text that tells why the desktop did not mount a share our own client
+// reached, from the session's error. The boxes speak only SMB1, which the
+// desktop's client (its own context, from the Samba configuration files)
+// refuses unless a file allows it: the notice names the line and the
+// files, and nothing here ever writes them.
+std::string mountRefusalNotice(const std::string& sessionError);
 
 }  // namespace lumiscan::platform
