@@ -5,7 +5,7 @@
 
 #include "cli/command.h"
 #include "cli/terminal_console.h"
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/linux/linux_network_stack.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_random_source.h"

@@ -11,7 +11,7 @@
 #include "cli/terminal_text.h"
 #include "multilang/install_sequence.h"
 #include "multilang/language_prechecks.h"
-#include "multilang/languages.h"
+#include "base/languages.h"
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
 #include "multilang/restart_wait.h"

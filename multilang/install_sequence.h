@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
-#include "core/user_message.h"
+#include "protocol/shared_state.h"
+#include "base/user_message.h"
 #include "protocol/device_transactions.h"
 
 namespace lumiscan {

@@ -1,6 +1,6 @@
 #include "multilang/language_prechecks.h"
 
-#include "multilang/languages.h"
+#include "base/languages.h"
 
 namespace lumiscan {
 

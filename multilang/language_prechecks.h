@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/shared_state.h"
-#include "core/user_message.h"
+#include "protocol/shared_state.h"
+#include "base/user_message.h"
 #include "platform/clock.h"
 #include "protocol/device_transactions.h"
 

@@ -1,6 +1,6 @@
 #include "multilang/payload_transfer.h"
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 
 namespace lumiscan {
 

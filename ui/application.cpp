@@ -5,16 +5,16 @@
 
 #include <cstdlib>
 
-#include "resources/program_colors.h"
-#include "resources/program_resources.h"
-#include "resources/resource_ids.h"
-#include "ui/driven_main_dialog.h"
+#include "ui/resources/program_colors.h"
+#include "ui/resources/program_resources.h"
+#include "ui/resources/resource_ids.h"
+#include "ui/driver/driven_main_dialog.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/qt/qt_backend.h"
 #include "ui/main_dialog.h"
 #include "ui/main_window_services.h"
 #if defined(LUMISCAN_LANGUAGE_FLOW)
-#include "multilang/language_dialog_flow.h"
+#include "ui/language/language_dialog_flow.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/linux/desktop_browser_registry.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
@@ -17,7 +17,7 @@
 #include "protocol/network_layer.h"
 #include "shares/mapped_drive_table.h"
 #include "shares/reachability_check.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 
 namespace lumiscan::ui {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "multilang/languages.h"
+#include "base/languages.h"
 
 // The embedded bytes: one symbol pair per file, made by payload_blobs.S.
 #define LUMISCAN_PAYLOAD_FILE(id, name)                             \

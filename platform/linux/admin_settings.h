@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 namespace lumiscan::platform {
 

@@ -147,7 +147,7 @@ class InstalledFiles(unittest.TestCase):
             return
         icon_source = os.path.join(SOURCE_DIR, "resources", "icons")
         if not os.path.exists(os.path.join(icon_source, "lumiscan.svg")):
-            self.skipTest("resources/icons/lumiscan.svg is not drawn yet")
+            self.skipTest("ui/resources/icons/lumiscan.svg is not drawn yet")
         svg = os.path.join(hicolor, "scalable", "apps", "lumiscan.svg")
         self.assertEqual(ET.parse(svg).getroot().tag, "{http://www.w3.org/2000/svg}svg")
         expected = ICON_SIZES if shutil.which("rsvg-convert") else (32,)

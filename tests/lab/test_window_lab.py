@@ -1,6 +1,6 @@
 """The window (lumiscan) on a lab LAN: the real program, offscreen in the
 PC's namespace, driven through its test-only report (LUMISCAN_WINDOW_REPORT,
-see ui/driven_main_dialog.h): the rows of its first discovery over real
+see ui/driver/driven_main_dialog.h): the rows of its first discovery over real
 multicast, what a click on a row shows, and that the window still opens on
 a PC without a network or with the protocol's port taken.
 

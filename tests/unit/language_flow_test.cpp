@@ -4,7 +4,7 @@
 
 #include "multilang/install_sequence.h"
 #include "multilang/language_prechecks.h"
-#include "multilang/languages.h"
+#include "base/languages.h"
 #include "multilang/restart_wait.h"
 #include "tests/support/one_box_lan.h"
 

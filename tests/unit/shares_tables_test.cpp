@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "core/parse_ipv4.h"
+#include "base/parse_ipv4.h"
 #include "platform/linux/drive_store.h"
 #include "shares/mapped_drive_table.h"
 #include "shares/windows_version_name.h"

@@ -1,7 +1,7 @@
-#include "resources/dialog_templates.h"
+#include "ui/resources/dialog_templates.h"
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "ui/framework/standard_ids.h"
 
 namespace lumiscan::resources {

@@ -1,8 +1,8 @@
-#include "resources/program_resources.h"
+#include "ui/resources/program_resources.h"
 
-#include "resources/application_icon.h"
-#include "resources/dialog_templates.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/application_icon.h"
+#include "ui/resources/dialog_templates.h"
+#include "ui/resources/resource_ids.h"
 
 namespace lumiscan::resources {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "multilang/language_prechecks.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 #include "ui/framework/dialog.h"
 
 namespace lumiscan {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/user_message.h"
-#include "ui/app_services.h"
+#include "base/user_message.h"
+#include "ui/common/app_services.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/message_box_icon.h"
 

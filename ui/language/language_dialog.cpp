@@ -1,10 +1,10 @@
-#include "multilang/language_dialog.h"
+#include "ui/language/language_dialog.h"
 
-#include "multilang/language_dialog_flow.h"
-#include "multilang/loading_dialog.h"
-#include "multilang/restart_dialog.h"
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/language/language_dialog_flow.h"
+#include "ui/language/loading_dialog.h"
+#include "ui/language/restart_dialog.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 
 namespace lumiscan {
 

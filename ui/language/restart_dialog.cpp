@@ -1,12 +1,12 @@
-#include "multilang/restart_dialog.h"
+#include "ui/language/restart_dialog.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 
 namespace lumiscan {
 

@@ -1,4 +1,4 @@
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 namespace lumiscan {
 

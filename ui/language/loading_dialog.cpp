@@ -1,7 +1,7 @@
-#include "multilang/loading_dialog.h"
+#include "ui/language/loading_dialog.h"
 
-#include "multilang/language_dialog_flow.h"
-#include "resources/resource_ids.h"
+#include "ui/language/language_dialog_flow.h"
+#include "ui/resources/resource_ids.h"
 
 namespace lumiscan {
 

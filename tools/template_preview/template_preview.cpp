@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "resources/program_colors.h"
-#include "resources/program_resources.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/program_colors.h"
+#include "ui/resources/program_resources.h"
+#include "ui/resources/resource_ids.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/paced_clock.h"
 #include "ui/framework/qt/dialog_widget.h"

@@ -1,4 +1,4 @@
-#include "core/parse_ipv4.h"
+#include "base/parse_ipv4.h"
 
 #include <cstring>
 

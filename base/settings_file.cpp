@@ -1,4 +1,4 @@
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 
 #include <sstream>
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/shared_state.h"
-#include "core/user_message.h"
+#include "protocol/shared_state.h"
+#include "base/user_message.h"
 #include "protocol/device_transactions.h"
 
 namespace lumiscan {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "protocol/device_list.h"
 #include "protocol/share_list.h"
 

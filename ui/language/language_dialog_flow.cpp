@@ -1,6 +1,6 @@
-#include "multilang/language_dialog_flow.h"
+#include "ui/language/language_dialog_flow.h"
 
-#include "multilang/language_dialog.h"
+#include "ui/language/language_dialog.h"
 
 namespace lumiscan {
 

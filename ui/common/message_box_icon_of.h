@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/user_message.h"
+#include "base/user_message.h"
 #include "ui/framework/message_box_icon.h"
 
 namespace lumiscan::ui {

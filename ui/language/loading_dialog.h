@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "multilang/install_sequence.h"
 #include "protocol/device_transactions.h"
 #include "ui/framework/dialog.h"

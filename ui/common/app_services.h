@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/lan_settings.h"
-#include "core/shared_state.h"
+#include "lan/lan_settings.h"
+#include "protocol/shared_state.h"
 #include "multilang/install_sequence.h"
 #include "platform/browser_registry.h"
 #include "platform/clock.h"

@@ -1,12 +1,12 @@
-#include "ui/driven_main_dialog.h"
+#include "ui/driver/driven_main_dialog.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
-#include "core/parse_ipv4.h"
-#include "resources/control_ids.h"
+#include "base/parse_ipv4.h"
+#include "ui/resources/control_ids.h"
 #include "ui/framework/standard_ids.h"
 
 namespace lumiscan::ui {
