@@ -1,8 +1,5 @@
 #include "cli/cli_session.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -18,7 +15,13 @@ constexpr int kRepliesPerDiscovery = 32;
 }  // namespace
 
 CliSession::CliSession(CommandIo& commandIo)
-    : io(commandIo), network_(stack_, clock, random_), transactions_(state, network_, console_) {}
+    : io(commandIo),
+      clockOwner(commandIo.platform.makeClock()),
+      clock(*clockOwner),
+      stack_(commandIo.platform.makeNetworkStack()),
+      random_(commandIo.platform.makeRandomSource()),
+      network_(stack_, clock, *random_),
+      transactions_(state, network_, console_) {}
 
 std::string& CliSession::interfaceFilter() {
     static std::string filter;
@@ -26,7 +29,7 @@ std::string& CliSession::interfaceFilter() {
 }
 
 std::vector<platform::LocalAddress> CliSession::ChosenInterfaceStack::localAddresses() {
-    auto all = inner.localAddresses();
+    auto all = inner->localAddresses();
     const std::string& wanted = interfaceFilter();
     if (wanted.empty()) return all;
     std::vector<platform::LocalAddress> chosen;
@@ -51,7 +54,7 @@ bool CliSession::start() {
     }
     // Another program that holds the port without sharing it keeps our
     // receive sockets from binding: say so instead of reporting an empty LAN.
-    const auto& conflicts = stack_.inner.portConflicts();
+    const auto conflicts = stack_.portConflicts();
     if (network_.receivingEntries() == 0) {
         if (!conflicts.empty())
             io.err << "lumiscan-cli: port " << wire::kPort
@@ -111,20 +114,17 @@ bool isAddressText(const std::string& text) {
 
 std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
     std::string line;
-    const bool terminal = &io.in == &std::cin && ::isatty(STDIN_FILENO);
+    platform::Terminal& input = io.platform.terminal();
+    const bool terminal = &io.in == &std::cin && input.inputIsTerminal();
     if (!terminal) {
         if (!std::getline(io.in, line)) return std::nullopt;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
     io.err << prompt << std::flush;
-    termios saved{};
-    ::tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    input.setInputEcho(false);
     bool ok = static_cast<bool>(std::getline(io.in, line));
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    input.setInputEcho(true);
     io.err << "\n";
     if (!ok) return std::nullopt;
     return line;

@@ -6,9 +6,7 @@
 #include "cli/command.h"
 #include "cli/terminal_console.h"
 #include "protocol/shared_state.h"
-#include "platform/linux/linux_network_stack.h"
-#include "platform/linux/system_clock.h"
-#include "platform/linux/system_random_source.h"
+#include "platform/services.h"
 #include "protocol/device_transactions.h"
 #include "protocol/network_layer.h"
 
@@ -32,7 +30,8 @@ public:
 
     SharedState state;
     CommandIo& io;
-    platform::SystemClock clock;
+    std::unique_ptr<platform::Clock> clockOwner;
+    platform::Clock& clock;
     NetworkLayer& network() { return network_; }
     DeviceTransactions& transactions() { return transactions_; }
 
@@ -42,20 +41,22 @@ private:
     // The host's addresses, or only the one the user chose.
     class ChosenInterfaceStack final : public platform::NetworkStack {
     public:
-        bool start() override { return inner.start(); }
-        void stop() override { inner.stop(); }
+        explicit ChosenInterfaceStack(std::unique_ptr<platform::NetworkStack> stack) : inner(std::move(stack)) {}
+        bool start() override { return inner->start(); }
+        void stop() override { inner->stop(); }
         std::vector<platform::LocalAddress> localAddresses() override;
         std::unique_ptr<platform::SendSocket> openSendSocket(const platform::LocalAddress& a) override {
-            return inner.openSendSocket(a);
+            return inner->openSendSocket(a);
         }
         std::unique_ptr<platform::ReceiveSocket> openReceiveSocket(const platform::LocalAddress& a) override {
-            return inner.openReceiveSocket(a);
+            return inner->openReceiveSocket(a);
         }
-        platform::LinuxNetworkStack inner;
+        [[nodiscard]] std::vector<PortConflict> portConflicts() const override { return inner->portConflicts(); }
+        std::unique_ptr<platform::NetworkStack> inner;
     };
 
     ChosenInterfaceStack stack_;
-    platform::SystemRandomSource random_;
+    std::unique_ptr<platform::RandomSource> random_;
     TerminalConsole console_;
     NetworkLayer network_;
     DeviceTransactions transactions_;

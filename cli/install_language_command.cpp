@@ -15,7 +15,6 @@
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
 #include "multilang/restart_wait.h"
-#include "platform/linux/smb_share_files.h"
 
 namespace lumiscan::cli {
 
@@ -113,7 +112,8 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
            << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
     state.languageIndex = *language;
-    platform::SmbShareFiles shareFiles;
+    auto shareFilesOwner = io.platform.makeShareFiles();
+    platform::ShareFiles& shareFiles = *shareFilesOwner;
     InstallServices services;
     services.planFor = [](int index, int generation) {
         InstallPlan plan;

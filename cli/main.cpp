@@ -5,6 +5,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "platform/linux/linux_services.h"
 
 using lumiscan::cli::Command;
 using lumiscan::cli::CommandIo;
@@ -26,7 +27,8 @@ void printUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
-    CommandIo io{std::cin, std::cout, std::cerr};
+    auto platform = lumiscan::platform::makeLinuxServices();
+    CommandIo io{std::cin, std::cout, std::cerr, *platform};
     // "--interface ADDRESS" applies to every command that talks to boxes.
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -4,9 +4,6 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "platform/linux/desktop_browser_registry.h"
-#include "platform/linux/linux_connection_tester.h"
-#include "platform/linux/spawn_command_starter.h"
 #include "shares/web_launch.h"
 
 namespace lumiscan::cli {
@@ -40,11 +37,11 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
 
-    platform::DesktopBrowserRegistry registry;
-    platform::SpawnCommandStarter starter;
-    platform::LinuxConnectionTester tester;
-    ReachabilityCheck reachability(session.state, tester, session.clock);
-    WebLaunch launch(session.state, registry, starter, reachability);
+    auto registry = io.platform.makeBrowserRegistry();
+    auto starter = io.platform.makeCommandStarter();
+    auto tester = io.platform.makeConnectionTester();
+    ReachabilityCheck reachability(session.state, *tester, session.clock);
+    WebLaunch launch(session.state, *registry, *starter, reachability);
     CliWebLaunchUi ui(session);
 
     auto result = launch.configure(device, ui);

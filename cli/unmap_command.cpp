@@ -3,10 +3,6 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "platform/linux/linux_connection_tester.h"
-#include "platform/linux/linux_drive_connections.h"
-#include "platform/linux/linux_system_facts.h"
-#include "platform/linux/system_clock.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::cli {
@@ -42,13 +38,13 @@ int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
                << "\nUsage: lumiscan-cli unmap LETTER\n";
         return kExitUsage;
     }
-    auto drives = platform::LinuxDriveConnections::forCurrentUser();
+    auto drives = io.platform.makeDriveConnections();
     SharedState state;
-    platform::LinuxSystemFacts facts;
-    platform::LinuxConnectionTester tester;
-    platform::SystemClock clock;
-    ReachabilityCheck reachability(state, tester, clock);
-    DriveMapping mapping(state, *drives, facts, reachability);
+    auto facts = io.platform.makeSystemFacts();
+    auto tester = io.platform.makeConnectionTester();
+    auto clock = io.platform.makeClock();
+    ReachabilityCheck reachability(state, *tester, *clock);
+    DriveMapping mapping(state, *drives, *facts, reachability);
     CliDisconnectUi ui(io);
     DisconnectRequest request;
     request.driveItem = std::string(1, *letter) + ":";

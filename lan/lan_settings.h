@@ -7,6 +7,7 @@
 
 #include "protocol/shared_state.h"
 #include "base/user_message.h"
+#include "platform/admin_credentials.h"
 #include "protocol/device_transactions.h"
 
 namespace lumiscan {
@@ -24,13 +25,7 @@ public:
     virtual void runAdminLoginDialog() = 0;
 };
 
-// The credentials tried before anyone is asked. Boxes leave the factory
-// with "admin" and no password; a site that changed that sets its own in
-// the configuration file instead of a value built into the program.
-struct AdminCredentials {
-    std::string user = "admin";
-    std::string password;
-};
+using platform::AdminCredentials;
 
 // What the LAN panel holds when Apply is pressed. An address is nothing
 // when its control is entirely blank; a blank field of a partly filled

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/network_stack.h"
+
 namespace lumiscan::wire {
 
-constexpr std::uint16_t kPort = 13579;
-constexpr std::array<std::uint8_t, 4> kGroup = {224, 0, 0, 1};
+constexpr std::uint16_t kPort = platform::kProtocolPort;
+constexpr std::array<std::uint8_t, 4> kGroup = platform::kProtocolGroup;
 constexpr std::size_t kMaxDatagram = 4096;
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,7 +4,6 @@
 
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
-#include "platform/linux/admin_settings.h"
 
 namespace lumiscan::ui {
 
@@ -29,23 +28,32 @@ InstallServices installServices(SharedState& state, platform::ShareFiles& shareF
 
 }  // namespace
 
-MainWindowServices::MainWindowServices()
-    : network_(stack_, clock_, random_),
-      transactions_(state_, network_, console_),
-      drives_(platform::LinuxDriveConnections::forCurrentUser()),
-      reachability_(state_, tester_, clock_),
+MainWindowServices::MainWindowServices(platform::Services& platform)
+    : stack_(platform.makeNetworkStack()),
+      clock_(platform.makeClock()),
+      random_(platform.makeRandomSource()),
+      console_(platform.makeTraceConsole(false)),
+      network_(*stack_, *clock_, *random_),
+      transactions_(state_, network_, *console_),
+      drives_(platform.makeDriveConnections()),
+      facts_(platform.makeSystemFacts()),
+      commands_(platform.makeCommandStarter()),
+      browser_(platform.makeBrowserRegistry()),
+      tester_(platform.makeConnectionTester()),
+      reachability_(state_, *tester_, *clock_),
+      shareFiles_(platform.makeShareFiles()),
       services_{state_,
                 network_,
                 transactions_,
                 driveTable_,
                 *drives_,
-                facts_,
-                clock_,
-                commands_,
-                browser_,
+                *facts_,
+                *clock_,
+                *commands_,
+                *browser_,
                 reachability_,
-                installServices(state_, shareFiles_),
-                platform::loadAdminCredentials(std::cerr),
+                installServices(state_, *shareFiles_),
+                platform.loadAdminCredentials(std::cerr),
                 {}} {}
 
 }  // namespace lumiscan::ui

@@ -32,7 +32,7 @@ public:
     bool cancelConnection(char letter) override;
 
     // Where the letter's share is mounted in the desktop session, if it is.
-    std::optional<std::string> mountPlaceOf(char letter);
+    std::optional<std::string> mountPlaceOf(char letter) override;
     [[nodiscard]] const DriveStore& store() const { return store_; }
 
 private:
