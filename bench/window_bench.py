@@ -92,7 +92,7 @@ def main() -> int:
         print("window_bench: network namespaces need root; run it with sudo", file=sys.stderr)
         return 2
     bin_dir = REPO / args.build / "bin"
-    window, cli, bench = str(bin_dir / "lumiscan"), str(bin_dir / "lumiscan-cli"), str(bin_dir / "lumiscan-window-bench")
+    window, cli, bench = str(bin_dir / "lumiscan-window-driver"), str(bin_dir / "lumiscan-cli"), str(bin_dir / "lumiscan-window-bench")
     os.environ.setdefault("LUMISCAN_DEVICE", str(bin_dir / "lumiscan-device"))
 
     print(f"start-up, median of {args.runs} runs")
