@@ -115,6 +115,7 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
     auto shareFilesOwner = io.platform.makeShareFiles();
     platform::ShareFiles& shareFiles = *shareFilesOwner;
     InstallServices services;
+    services.carriesLanguageFiles = PayloadCatalogue::carriesFiles();
     services.planFor = [](int index, int generation) {
         InstallPlan plan;
         for (const auto& entry : PayloadCatalogue::installList(index, generation))
@@ -127,6 +128,7 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
                                 state.copyFailed);
     };
     auto report = runInstallSequence(state, session.transactions(), services, ui);
+    if (report.noLanguageFiles) return kExitFailed;
     if (report.copyFailed) {
         if (report.generation == 0)
             io.err << "The box names its disk share '" << terminalText(state.sharename.view())

@@ -11,6 +11,7 @@ namespace {
 
 InstallServices installServices(SharedState& state, platform::ShareFiles& shareFiles) {
     InstallServices install;
+    install.carriesLanguageFiles = PayloadCatalogue::carriesFiles();
     install.planFor = [](int languageIndex, int generation) {
         InstallPlan plan;
         for (const auto& entry : PayloadCatalogue::installList(languageIndex, generation)) {

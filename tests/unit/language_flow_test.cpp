@@ -172,6 +172,18 @@ TEST_F(FlowFixture, FailedCopiesAndUnknownSharesEndWithStopAndTheMessage) {
     }
 }
 
+TEST_F(FlowFixture, ABuildWithoutLanguageFilesSaysSoAndLeavesTheBoxAlone) {
+    box.answers[12] = "HDD_1";
+    InstallServices none = services();
+    none.carriesLanguageFiles = false;
+    auto report = runInstallSequence(state, tx, none, ui);
+    EXPECT_TRUE(report.noLanguageFiles);
+    EXPECT_TRUE(state.copyFailed);
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(box.requests.empty());
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"end loading", "message:" + std::string(kNoLanguageFilesMessage) + "|icon"}));
+}
+
 namespace {
 struct CountingBar final : RestartProgressBar {
     int low = 0, high = 0, step = 0, position = 0, steps = 0;
