@@ -1,5 +1,6 @@
 #include "base/parse_ipv4.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace lumiscan {
@@ -78,6 +79,25 @@ bool parseIpv4(std::string_view text, std::uint32_t* out) {
         std::memcpy(out, bytes, 4);
     }
     return true;
+}
+
+std::optional<std::array<std::uint8_t, 4>> parseDottedQuad(std::string_view text) {
+    std::array<std::uint8_t, 4> octets{};
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < octets.size(); ++i) {
+        if (i > 0) {
+            if (p == end || *p != '.') return std::nullopt;
+            ++p;
+        }
+        unsigned value = 0;
+        auto [next, ec] = std::from_chars(p, end, value);
+        if (ec != std::errc() || next == p || next - p > 3 || value > 255) return std::nullopt;
+        octets[i] = static_cast<std::uint8_t>(value);
+        p = next;
+    }
+    if (p != end) return std::nullopt;
+    return octets;
 }
 
 }  // namespace lumiscan

@@ -1,6 +1,6 @@
-#include <charconv>
 #include <ostream>
 
+#include "base/parse_ipv4.h"
 #include "cli/arguments.h"
 #include "cli/cli_lan_settings_ui.h"
 #include "cli/command.h"
@@ -11,21 +11,10 @@ namespace {
 
 // Like the window's address control: four fields of 0 to 255.
 std::optional<Octets> parseOctets(const std::string& text) {
+    auto parsed = parseDottedQuad(text);
+    if (!parsed) return std::nullopt;
     Octets octets{};
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (p == end || *p != '.') return std::nullopt;
-            ++p;
-        }
-        int value = 0;
-        auto [next, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc() || next == p || next - p > 3 || value < 0 || value > 255) return std::nullopt;
-        octets[i] = value;
-        p = next;
-    }
-    if (p != end) return std::nullopt;
+    for (std::size_t i = 0; i < octets.size(); ++i) octets[i] = (*parsed)[i];
     return octets;
 }
 

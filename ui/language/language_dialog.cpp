@@ -5,6 +5,7 @@
 #include "ui/language/restart_dialog.h"
 #include "ui/resources/control_ids.h"
 #include "ui/resources/resource_ids.h"
+#include "ui/common/message_box_icon_of.h"
 
 namespace lumiscan {
 
@@ -52,7 +53,7 @@ void LanguageDialog::OnCancel() {
 }
 
 void LanguageDialog::showMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
-    messageBox(text, caption, messageBoxIconFor(icon));
+    messageBox(text, caption, ui::messageBoxIconOf(icon));
 }
 
 void LanguageDialog::startCommand(const std::string& commandLine) {

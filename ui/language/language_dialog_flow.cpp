@@ -10,18 +10,4 @@ std::int32_t runLanguageFlow(ui::DialogEnvironment& environment, ui::AppServices
     return services.state.languageOutcome;
 }
 
-ui::MessageBoxIcon messageBoxIconFor(MessageIcon icon) {
-    switch (icon) {
-    case MessageIcon::Stop:
-        return ui::MessageBoxIcon::Stop;
-    case MessageIcon::Exclamation:
-        return ui::MessageBoxIcon::Exclamation;
-    case MessageIcon::Information:
-        return ui::MessageBoxIcon::Information;
-    case MessageIcon::None:
-        break;
-    }
-    return ui::MessageBoxIcon::None;
-}
-
 }  // namespace lumiscan

@@ -16,7 +16,4 @@ namespace lumiscan {
 // the restart wait, -1 when no install was made.
 std::int32_t runLanguageFlow(ui::DialogEnvironment& environment, ui::AppServices& services);
 
-// How the flow's dialogs show a message of the core logic.
-ui::MessageBoxIcon messageBoxIconFor(MessageIcon icon);
-
 }  // namespace lumiscan

@@ -2,6 +2,7 @@
 
 #include "ui/language/language_dialog_flow.h"
 #include "ui/resources/resource_ids.h"
+#include "ui/common/message_box_icon_of.h"
 
 namespace lumiscan {
 
@@ -33,7 +34,7 @@ void LoadingDialog::endLoading() {
 }
 
 void LoadingDialog::showMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
-    messageBox(text, caption, messageBoxIconFor(icon));
+    messageBox(text, caption, ui::messageBoxIconOf(icon));
 }
 
 }  // namespace lumiscan
