@@ -114,19 +114,7 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
     state.languageIndex = *language;
     auto shareFilesOwner = io.platform.makeShareFiles();
     platform::ShareFiles& shareFiles = *shareFilesOwner;
-    InstallServices services;
-    services.carriesLanguageFiles = PayloadCatalogue::carriesFiles();
-    services.planFor = [](int index, int generation) {
-        InstallPlan plan;
-        for (const auto& entry : PayloadCatalogue::installList(index, generation))
-            plan.files.push_back({entry.resourceId, std::string(entry.fileName)});
-        plan.codepageText = std::string(PayloadCatalogue::codepageText(index));
-        return plan;
-    };
-    services.writePayloadFile = [&](const std::string& type, int id, const std::string& path) {
-        return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path,
-                                state.copyFailed);
-    };
+    const InstallServices services = embeddedInstallServices(state, shareFiles);
     auto report = runInstallSequence(state, session.transactions(), services, ui);
     if (report.noLanguageFiles) return kExitFailed;
     if (report.copyFailed) {

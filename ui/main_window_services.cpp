@@ -2,32 +2,9 @@
 
 #include <iostream>
 
-#include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
 
 namespace lumiscan::ui {
-
-namespace {
-
-InstallServices installServices(SharedState& state, platform::ShareFiles& shareFiles) {
-    InstallServices install;
-    install.carriesLanguageFiles = PayloadCatalogue::carriesFiles();
-    install.planFor = [](int languageIndex, int generation) {
-        InstallPlan plan;
-        for (const auto& entry : PayloadCatalogue::installList(languageIndex, generation)) {
-            plan.files.push_back({entry.resourceId, std::string(entry.fileName)});
-        }
-        plan.codepageText = std::string(PayloadCatalogue::codepageText(languageIndex));
-        return plan;
-    };
-    install.writePayloadFile = [&state, &shareFiles](const std::string& type, int id, const std::string& path) {
-        return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path,
-                                state.copyFailed);
-    };
-    return install;
-}
-
-}  // namespace
 
 MainWindowServices::MainWindowServices(platform::Services& platform)
     : stack_(platform.makeNetworkStack()),
@@ -53,7 +30,7 @@ MainWindowServices::MainWindowServices(platform::Services& platform)
                 *commands_,
                 *browser_,
                 reachability_,
-                installServices(state_, *shareFiles_),
+                embeddedInstallServices(state_, *shareFiles_),
                 platform.loadAdminCredentials(std::cerr),
                 {}} {}
 
