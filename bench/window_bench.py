@@ -4,7 +4,7 @@ paint-time refresh. Figures only, nothing is asserted:
 
   * wall time from starting lumiscan (offscreen, in the PC's namespace) to
     the end of its first discovery and to the window's first draw, read
-    from its test-only report (ui/driver/driven_main_dialog.h), beside the wall
+    from lumiscan-window-driver's report (ui/driver/driven_main_dialog.h), beside the wall
     time of "lumiscan-cli discover" on the same LAN: the discovery alone;
   * the window's resident memory (VmRSS, and its peak VmHWM) once it is up;
   * lumiscan-window-bench: one paint-time refresh, over drive letters in
