@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
 #include "platform/linux/smb_share_check.h"

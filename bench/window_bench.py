@@ -4,7 +4,7 @@ paint-time refresh. Figures only, nothing is asserted:
 
   * wall time from starting lumiscan (offscreen, in the PC's namespace) to
     the end of its first discovery and to the window's first draw, read
-    from its test-only report (ui/driven_main_dialog.h), beside the wall
+    from lumiscan-window-driver's report (ui/driver/driven_main_dialog.h), beside the wall
     time of "lumiscan-cli discover" on the same LAN: the discovery alone;
   * the window's resident memory (VmRSS, and its peak VmHWM) once it is up;
   * lumiscan-window-bench: one paint-time refresh, over drive letters in
@@ -92,7 +92,7 @@ def main() -> int:
         print("window_bench: network namespaces need root; run it with sudo", file=sys.stderr)
         return 2
     bin_dir = REPO / args.build / "bin"
-    window, cli, bench = str(bin_dir / "lumiscan"), str(bin_dir / "lumiscan-cli"), str(bin_dir / "lumiscan-window-bench")
+    window, cli, bench = str(bin_dir / "lumiscan-window-driver"), str(bin_dir / "lumiscan-cli"), str(bin_dir / "lumiscan-window-bench")
     os.environ.setdefault("LUMISCAN_DEVICE", str(bin_dir / "lumiscan-device"))
 
     print(f"start-up, median of {args.runs} runs")

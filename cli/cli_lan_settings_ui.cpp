@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "cli/host_services.h"
 
 namespace lumiscan::cli {
 
@@ -27,7 +26,7 @@ void CliLanSettingsUi::runAdminLoginDialog() {
 
 int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
     CliLanSettingsUi ui(session);
-    AdminCredentials credentials = platform::loadAdminCredentials(session.io.err);
+    AdminCredentials credentials = session.io.platform.loadAdminCredentials(session.io.err);
     auto outcome = applyLanSettings(request, session.state, session.transactions(), ui, credentials);
     switch (outcome) {
         case LanSettingsOutcome::Stopped: return kExitUsage;

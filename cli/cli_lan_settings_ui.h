@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_session.h"
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 namespace lumiscan::cli {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services.h"
+
 namespace lumiscan::cli {
 
 enum ExitCode : int {
@@ -21,6 +23,8 @@ struct CommandIo {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    // The host's side of every interface, picked by main.
+    platform::Services& platform;
 };
 
 struct Command {

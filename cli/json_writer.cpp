@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 namespace lumiscan::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/json_writer.h"
-#include "multilang/languages.h"
+#include "base/languages.h"
 
 namespace lumiscan::cli {
 

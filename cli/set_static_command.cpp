@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "base/parse_ipv4.h"
 #include "cli/arguments.h"
 #include "cli/cli_lan_settings_ui.h"
 #include "cli/command.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/parse_ipv4.h"
+#include "base/parse_ipv4.h"
 #include "fuzz/fuzz_check.h"
 
 using namespace lumiscan;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "protocol/wire_format.h"
 
 namespace lumiscan {

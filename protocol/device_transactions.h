@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/console.h"
 #include "protocol/network_layer.h"
 

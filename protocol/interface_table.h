@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "platform/network_stack.h"
 
 namespace lumiscan {

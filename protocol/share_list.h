@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 
 namespace lumiscan {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 #include "shares/windows_version_name.h"
 
 namespace lumiscan {

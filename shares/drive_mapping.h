@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/drive_connections.h"
 #include "platform/system_facts.h"
 #include "shares/reachability_check.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "platform/drive_connections.h"
 
 namespace lumiscan {

@@ -1,6 +1,6 @@
 #include "ui/about_dialog.h"
 
-#include "resources/resource_ids.h"
+#include "ui/resources/resource_ids.h"
 
 namespace lumiscan::ui {
 

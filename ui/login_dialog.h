@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/system_facts.h"
 #include "ui/framework/dialog.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "shares/drive_mapping.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 #include "ui/framework/dialog.h"
 
 namespace lumiscan::ui {

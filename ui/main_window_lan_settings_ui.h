@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 namespace lumiscan::ui {
 

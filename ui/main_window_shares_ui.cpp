@@ -2,7 +2,7 @@
 
 #include "ui/login_dialog.h"
 #include "ui/main_dialog.h"
-#include "ui/message_box_icon_of.h"
+#include "ui/common/message_box_icon_of.h"
 
 namespace lumiscan::ui {
 

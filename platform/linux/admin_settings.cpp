@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 #include "platform/linux/config_directory.h"
 
 namespace lumiscan::platform {

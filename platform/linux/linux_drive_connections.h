@@ -32,10 +32,8 @@ public:
     bool cancelConnection(char letter) override;
 
     // Where the letter's share is mounted in the desktop session, if it is.
-    std::optional<std::string> mountPlaceOf(char letter);
-    // Why the share of the last addConnection is not in the file manager,
-    // for the user: "" when it was mounted or no desktop session is there.
-    [[nodiscard]] const std::string& mountNotice() const { return mountNotice_; }
+    std::optional<std::string> mountPlaceOf(char letter) override;
+    std::string mountNotice() const override { return mountNotice_; }
     [[nodiscard]] const DriveStore& store() const { return store_; }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 namespace lumiscan::platform {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 namespace lumiscan::platform {
 

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QLabel>
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {

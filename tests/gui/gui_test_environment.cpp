@@ -7,7 +7,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "resources/program_colors.h"
+#include "ui/resources/program_colors.h"
 #include "ui/framework/qt/dialog_widget.h"
 
 namespace lumiscan::ui::testing {

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <stdexcept>
 
-#include "multilang/languages.h"
+#include "base/languages.h"
 #include "protocol/discovery.h"
 
 namespace lumiscan::ui::testing {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "multilang/install_sequence.h"
 #include "platform/browser_registry.h"
 #include "platform/command_starter.h"
@@ -18,7 +18,7 @@
 #include "tests/support/gated_connection_tester.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/scripted_drive_connections.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 
 namespace lumiscan::ui::testing {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 #include "ui/framework/qt/dialog_palette.h"
 

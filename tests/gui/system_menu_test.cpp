@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "resources/resource_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {

@@ -304,6 +304,6 @@ class WindowWithFortyBoxes(WindowCase):
 
 if __name__ == "__main__":
     if window_binary() is None and os.geteuid() == 0:
-        print("skipped: the window (lumiscan) is not built")
+        print("skipped: the window's driver (lumiscan-window-driver) is not built")
         sys.exit(support.SKIP_EXIT_CODE)
     support.main()

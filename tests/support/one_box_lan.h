@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "protocol/device_transactions.h"
 #include "protocol/discovery.h"
 #include "tests/support/fake_device.h"

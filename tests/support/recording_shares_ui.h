@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::testing {

@@ -119,6 +119,7 @@ TEST(PayloadTransfer, TheConnectionRequestNamesAtMost255Characters) {
 }
 
 TEST(PayloadTransfer, EmbeddedFilesGoOutByteForByte) {
+    if (!PayloadCatalogue::carriesFiles()) GTEST_SKIP() << "this build carries no language files";
     const auto& catalogue = PayloadCatalogue::embedded();
     for (const auto& entry : PayloadCatalogue::installList(5, 2)) {
         FakeShareFiles share;

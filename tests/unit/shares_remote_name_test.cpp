@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 using namespace lumiscan;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 namespace lumiscan::ui::qt {
 
