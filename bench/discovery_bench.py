@@ -2,7 +2,8 @@
 """Discovery and transaction times of lumiscan-cli on the lab LAN.
 
 Figures only, nothing is asserted:
-  * the wall time of the whole process "lumiscan-cli discover" with 1, 8
+  * the wall time of the whole process "lumiscan-cli discover", timed in
+    the PC's namespace by lumiscan-spawn-bench (bench/spawn_bench.cpp), with 1, 8
     and 32 simulated boxes on one LAN (one interface entry), beside the
     protocol's floor for the traffic that came: 100 ms of sends and pauses,
     31 pauses of 20 ms and a 10 ms wait for each of the 32 cycles that
@@ -31,6 +32,7 @@ import pathlib
 import statistics
 import struct
 import sys
+import tempfile
 import time
 
 REPO = pathlib.Path(__file__).resolve().parents[1]
@@ -67,7 +69,29 @@ def cli_binary(build: str) -> str:
     return os.environ.get("LUMISCAN_CLI") or str(REPO / build / "bin" / "lumiscan-cli")
 
 
-def discover_runs(lab: Lab, cli: str, runs: int, config: dict) -> tuple[float, int, int]:
+def launcher_binary(build: str) -> str | None:
+    launcher = REPO / build / "bin" / "lumiscan-spawn-bench"
+    return str(launcher) if os.access(launcher, os.X_OK) else None
+
+
+def timed_discover(lab: Lab, cli: str, launcher: str | None) -> tuple[float, str]:
+    """Wall time and output of one whole "lumiscan-cli discover --json".
+    Timed inside the PC's namespace by lumiscan-spawn-bench when it is
+    built, so that entering the namespace does not count."""
+    if launcher is None:
+        start = time.perf_counter()
+        done = lab.run("pc", [cli, "discover", "--json"], timeout=60)
+        if done.returncode != 0:
+            raise SystemExit(f"discover failed: {done.stderr}")
+        return time.perf_counter() - start, done.stdout
+    with tempfile.NamedTemporaryFile(prefix="lumiscan-discover-", suffix=".json") as output:
+        done = lab.run("pc", [launcher, "--stdout", output.name, "1", cli, "discover", "--json"], timeout=60)
+        if done.returncode != 0:
+            raise SystemExit(f"discover failed: {done.stderr}")
+        return int(done.stdout.split()[0]) / 1e6, pathlib.Path(output.name).read_text(encoding="utf-8")
+
+
+def discover_runs(lab: Lab, cli: str, launcher: str | None, runs: int, config: dict) -> tuple[float, int, int]:
     """Median wall time, boxes found, and the most discovery replies one
     LAN's boxes sent in a run (what one entry reads)."""
     boxes = [d["name"] for d in config["devices"]]
@@ -75,35 +99,32 @@ def discover_runs(lab: Lab, cli: str, runs: int, config: dict) -> tuple[float, i
     for _ in range(runs):
         for box in boxes:
             lab.clear_log(box)
-        start = time.perf_counter()
-        done = lab.run("pc", [cli, "discover", "--json"], timeout=60)
-        walls.append(time.perf_counter() - start)
-        if done.returncode != 0:
-            raise SystemExit(f"discover failed: {done.stderr}")
+        wall, stdout = timed_discover(lab, cli, launcher)
+        walls.append(wall)
         per_lan: dict[str, int] = {}
         for box in boxes:
             lan = box.split("-")[0]
             per_lan[lan] = per_lan.get(lan, 0) + sum(1 for e in lab.device_log(box) if e.get("event") == "reply")
         busiest = max(busiest, max(per_lan.values(), default=0))
-    return statistics.median(walls), len(json.loads(done.stdout)), busiest
+    return statistics.median(walls), len(json.loads(stdout)), busiest
 
 
-def one_lan_times(cli: str, runs: int) -> list[tuple[int, float, int, int]]:
+def one_lan_times(cli: str, launcher: str | None, runs: int) -> list[tuple[int, float, int, int]]:
     rows = []
     for boxes in (1, 8, 32):
         config = lans(1, boxes)
         with Lab(config) as lab:
-            wall, found, replies = discover_runs(lab, cli, runs, config)
+            wall, found, replies = discover_runs(lab, cli, launcher, runs, config)
         rows.append((boxes, wall, found, replies))
     return rows
 
 
-def interface_times(cli: str, runs: int, boxes_per_lan: int) -> list[tuple[int, float, int, int]]:
+def interface_times(cli: str, launcher: str | None, runs: int, boxes_per_lan: int) -> list[tuple[int, float, int, int]]:
     rows = []
     for lan_count in (1, 2, 4, 8):
         config = lans(lan_count, boxes_per_lan)
         with Lab(config) as lab:
-            wall, found, replies = discover_runs(lab, cli, runs, config)
+            wall, found, replies = discover_runs(lab, cli, launcher, runs, config)
         rows.append((lan_count, wall, found, replies))
     return rows
 
@@ -181,13 +202,17 @@ def main() -> int:
         print("discovery_bench: the lab LAN needs root for network namespaces; run it with sudo", file=sys.stderr)
         return 2
     cli = cli_binary(args.build)
+    launcher = launcher_binary(args.build)
+    if launcher is None:
+        print("discovery_bench: lumiscan-spawn-bench is not built; timing from outside the namespace",
+              file=sys.stderr)
     os.environ.setdefault("LUMISCAN_DEVICE", str(REPO / args.build / "bin" / "lumiscan-device"))
 
     if args.part in ("one-lan", "all"):
         print(f"discovery on one LAN, one interface entry; median of {args.runs} runs of lumiscan-cli discover")
         print(f"{'boxes':>5} {'found':>5} {'replies':>7} {'wall s':>7} {'floor s':>8} {'ratio':>6} "
               f"{'/ 0.72 s':>9} {'/ 1.04 s':>9}")
-        for boxes, wall, found, replies in one_lan_times(cli, args.runs):
+        for boxes, wall, found, replies in one_lan_times(cli, launcher, args.runs):
             floor = entry_floor(replies)
             print(f"{boxes:>5} {found:>5} {replies:>7} {wall:>7.3f} {floor:>8.3f} {wall / floor:>6.3f} "
                   f"{wall / entry_floor(CYCLES):>9.2f} {wall / entry_floor(0):>9.2f}")
@@ -197,7 +222,7 @@ def main() -> int:
         print(f"discovery on several LANs, one local address and {args.boxes_per_lan} boxes on each; "
               f"median of {args.runs} runs")
         print(f"{'LANs':>4} {'found':>5} {'wall s':>7} {'one entry floor s':>18} {'ratio':>6}")
-        for lan_count, wall, found, replies in interface_times(cli, args.runs, args.boxes_per_lan):
+        for lan_count, wall, found, replies in interface_times(cli, launcher, args.runs, args.boxes_per_lan):
             floor = entry_floor(replies)
             print(f"{lan_count:>4} {found:>5} {wall:>7.3f} {floor:>18.3f} {wall / floor:>6.3f}")
         print()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// lumiscan-spawn-bench RUNS PROGRAM [ARGS...]: runs PROGRAM RUNS times, one
-// whole process after the other, with its output thrown away, and prints one
-// line per run: wall microseconds from fork to reaping, CPU microseconds
-// (user + system) and the peak resident kilobytes of the child.
+// lumiscan-spawn-bench [--stdout FILE] RUNS PROGRAM [ARGS...]: runs PROGRAM
+// RUNS times, one whole process after the other, with its output thrown
+// away (or its standard output written to FILE, the last run's kept), and
+// prints one line per run: wall microseconds from fork to reaping, CPU
+// microseconds (user + system) and the peak resident kilobytes of the child.
 //
 // The kernel folds the resident size of the process that forked into the
 // child's peak, so the launcher is linked statically and stays smaller than
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -25,8 +27,14 @@ long long microseconds(const timeval& t) { return static_cast<long long>(t.tv_se
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* output = "/dev/null";
+    if (argc > 2 && std::strcmp(argv[1], "--stdout") == 0) {
+        output = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "Usage: lumiscan-spawn-bench RUNS PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "Usage: lumiscan-spawn-bench [--stdout FILE] RUNS PROGRAM [ARGS...]\n");
         return 2;
     }
     const long runs = std::strtol(argv[1], nullptr, 10);
@@ -44,8 +52,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (child == 0) {
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, 1);
+            const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (out < 0 || devnull < 0) ::_exit(126);
+            ::dup2(out, 1);
             ::dup2(devnull, 2);
             ::execv(argv[2], argv + 2);
             ::_exit(127);

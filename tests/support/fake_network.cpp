@@ -13,6 +13,7 @@ public:
     bool sendToGroup(std::span<const std::uint8_t> datagram) override {
         wire::Bytes copy(datagram.begin(), datagram.end());
         net_.interface(index_).sent.push_back(copy);
+        net_.interface(index_).sentAt.push_back(net_.sinceStart());
         if (net_.onSend) net_.onSend(index_, copy);
         return true;
     }
