@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "protocol/shared_lans.h"
+
 namespace lumiscan {
 
 namespace {
@@ -77,41 +79,48 @@ std::vector<wire::DiscoveryReply> listenOnEntry(NetworkLayer& network, int i, wi
     return taken;
 }
 
-// Every entry listens on a thread of its own; an entry whose thread cannot
-// be started listens on the calling thread, beside the others.
+// Entries that cannot hear each other's replies listen at the same time,
+// each group on a thread of its own; the entries of one group (one LAN)
+// listen one after another, as each must read only what it read alone. A
+// group whose thread cannot be started listens on the calling thread,
+// beside the others.
 std::vector<std::vector<wire::DiscoveryReply>> listenOnEveryEntry(NetworkLayer& network, wire::ByteView request,
                                                                   std::uint8_t firstFilter,
                                                                   std::uint8_t secondFilter) {
-    const int entries = network.interfaceTable().interfaceCount();
-    std::vector<std::vector<wire::DiscoveryReply>> heard(static_cast<std::size_t>(entries));
-    if (entries == 1) {
-        heard[0] = listenOnEntry(network, 0, request, firstFilter, secondFilter);
+    const auto groups = groupEntriesByLan(network.interfaceTable());
+    std::vector<std::vector<wire::DiscoveryReply>> heard(static_cast<std::size_t>(network.interfaceTable().interfaceCount()));
+    const auto listenInTurn = [&](const std::vector<int>& group) {
+        for (int i : group) heard[static_cast<std::size_t>(i)] = listenOnEntry(network, i, request, firstFilter, secondFilter);
+    };
+    if (groups.size() == 1) {
+        listenInTurn(groups[0]);
         return heard;
     }
 
     auto& clock = network.clock();
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(entries));
-    const auto listen = [&](int i) {
-        const auto at = static_cast<std::size_t>(i);
+    const int lanes = static_cast<int>(groups.size());
+    std::vector<std::exception_ptr> failures(groups.size());
+    const auto listen = [&](int lane) {
+        const auto at = static_cast<std::size_t>(lane);
         try {
-            clock.runInLane(i, [&] { heard[at] = listenOnEntry(network, i, request, firstFilter, secondFilter); });
+            clock.runInLane(lane, [&] { listenInTurn(groups[at]); });
         } catch (...) {
             failures[at] = std::current_exception();
         }
     };
 
-    clock.beginLanes(entries);
+    clock.beginLanes(lanes);
     std::vector<std::thread> threads;
     std::vector<int> here;
-    threads.reserve(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i) {
+    threads.reserve(groups.size());
+    for (int lane = 0; lane < lanes; ++lane) {
         try {
-            threads.emplace_back(listen, i);
+            threads.emplace_back(listen, lane);
         } catch (const std::system_error&) {
-            here.push_back(i);
+            here.push_back(lane);
         }
     }
-    for (int i : here) listen(i);
+    for (int lane : here) listen(lane);
     for (auto& thread : threads) thread.join();
     clock.endLanes();
 

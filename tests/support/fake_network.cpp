@@ -63,6 +63,7 @@ private:
 int FakeNetwork::addInterface(std::array<std::uint8_t, 4> octets) {
     Interface itf;
     itf.local.octets = octets;
+    itf.local.netmask = {255, 255, 255, 0};
     itf.local.interfaceIndex = static_cast<unsigned>(interfaces_.size() + 2);
     itf.local.interfaceName = "fake" + std::to_string(interfaces_.size());
     interfaces_.push_back(std::move(itf));

@@ -40,7 +40,7 @@ public:
         bool failReceiveSocket = false;
     };
 
-    // Adds a local address "a.b.c.d"; returns its index.
+    // Adds a local address "a.b.c.d" of a /24 subnet; returns its index.
     int addInterface(std::array<std::uint8_t, 4> octets);
     Interface& interface(int index) { return interfaces_[static_cast<std::size_t>(index)]; }
     void deliver(int index, std::chrono::microseconds at, wire::Bytes bytes, bool failRead = false);

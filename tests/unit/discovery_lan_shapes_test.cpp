@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/discovery.h"
+#include "protocol/shared_lans.h"
 #include "tests/support/fake_network.h"
 #include "tests/support/recording_console.h"
 
@@ -54,7 +55,7 @@ wire::Bytes queryReply(const std::uint8_t* client, Octets address) {
 }
 
 struct Box {
-    int entry;                        // the LAN, by the entry whose address is on it
+    int lan;                          // heard by every entry on that LAN
     Octets address;
     std::string name;
     std::chrono::microseconds delay;  // from each discovery request to the box's reply
@@ -78,22 +79,30 @@ struct LanShape {
     std::vector<Box> boxes;
     std::vector<Burst> bursts;
     std::vector<std::string> rows;  // "ip name @entry", the list both runs must make
+    std::vector<int> lanOfEntry = {};  // empty: entry i alone on LAN i
+    [[nodiscard]] int lanOf(int entry) const {
+        return lanOfEntry.empty() ? entry : lanOfEntry[static_cast<std::size_t>(entry)];
+    }
 };
 
 Octets address(int lan, int host) {
     return {198, 18, static_cast<std::uint8_t>(lan), static_cast<std::uint8_t>(host)};
 }
 
-// The boxes and bursts answer every discovery request on the entry it left
-// from, relative to its sending time: both runs hear the same on each entry.
+// The boxes answer every discovery request on their LAN, relative to its
+// sending time, into every entry on that LAN; a burst follows the first
+// request of its entry: both runs hear the same on each entry.
 void answerAsTheShapeSays(FakeNetwork& net, const LanShape& shape) {
     net.onSend = [&net, &shape](int entry, const wire::Bytes& request) {
         if (request.size() != 11 || request[0] != 1) return;
         const std::uint8_t* client = request.data() + 1;
         const auto now = net.sinceStart();
         for (const Box& box : shape.boxes) {
-            if (box.entry == entry)
-                net.deliver(entry, now + box.delay, discoveryReply(client, box.identity, box.address, box.dhcp, box.name));
+            if (box.lan != shape.lanOf(entry)) continue;
+            for (int hearer = 0; hearer < shape.entries; ++hearer)
+                if (shape.lanOf(hearer) == box.lan)
+                    net.deliver(hearer, now + box.delay,
+                                discoveryReply(client, box.identity, box.address, box.dhcp, box.name));
         }
         if (net.interface(entry).sent.size() != 1) return;
         for (const Burst& burst : shape.bursts) {
@@ -195,7 +204,11 @@ struct ShapeRig {
     DeviceList devices;
 
     explicit ShapeRig(const LanShape& shape) {
-        for (int i = 0; i < shape.entries; ++i) net.addInterface({198, 18, static_cast<std::uint8_t>(i + 1), 2});
+        std::vector<int> onLan(static_cast<std::size_t>(shape.entries), 0);
+        for (int i = 0; i < shape.entries; ++i) {
+            const int lan = shape.lanOf(i);
+            net.addInterface(address(lan + 1, 2 + onLan[static_cast<std::size_t>(lan)]++));
+        }
         EXPECT_TRUE(layer.startNetwork());
         answerAsTheShapeSays(net, shape);
     }
@@ -222,19 +235,32 @@ Outcome oneAfterAnother(const LanShape& shape) {
     return out;
 }
 
-Outcome atTheSameTime(const LanShape& shape) {
+// Entry i's sends measured from its first; the lanes' sleeps and lengths
+// stand per LAN, in `lanes`.
+struct Lanes {
+    std::vector<std::vector<std::chrono::milliseconds>> sleeps;
+    std::vector<std::chrono::microseconds> lengths;
+};
+
+Outcome atTheSameTime(const LanShape& shape, Lanes& lanes) {
     ShapeRig rig(shape);
     const auto start = rig.clock.elapsed();
     discoverDevices(rig.layer, rig.devices, 3, 3);
     Outcome out{rowsOf(rig.devices), {}, rig.clock.elapsed() - start};
-    EXPECT_EQ(rig.clock.laneCount(), shape.entries) << "every entry listened in a lane of its own";
-    for (int i = 0; i < std::min(shape.entries, rig.clock.laneCount()); ++i) {
-        EntryTrace t = rig.traceOf(i, start);
-        t.sleeps = rig.clock.lane(i).sleeps;
-        t.length = rig.clock.lane(i).elapsed();
-        out.entries.push_back(std::move(t));
+    for (int i = 0; i < shape.entries; ++i) {
+        const auto& sentAt = rig.net.interface(i).sentAt;
+        out.entries.push_back(rig.traceOf(i, sentAt.empty() ? start : sentAt.front()));
+    }
+    for (int lane = 0; lane < rig.clock.laneCount(); ++lane) {
+        lanes.sleeps.push_back(rig.clock.lane(lane).sleeps);
+        lanes.lengths.push_back(rig.clock.lane(lane).elapsed());
     }
     return out;
+}
+
+Outcome atTheSameTime(const LanShape& shape) {
+    Lanes lanes;
+    return atTheSameTime(shape, lanes);
 }
 
 std::vector<LanShape> lanShapes() {
@@ -286,6 +312,21 @@ std::vector<LanShape> lanShapes() {
                       {{0, address(1, 20), "A", 3ms}, {2, address(3, 20), "C", 3ms}},
                       {},
                       {"198.18.1.20 A @0", "198.18.3.20 C @2"}});
+    // Two addresses on one crowded LAN (wired and Wi-Fi, say) hear every
+    // box's answers to both: each takes its 32 datagrams in its own turn,
+    // so the first finds 32 boxes, not 16 of them twice over; a third
+    // address on a LAN of its own listens beside them.
+    {
+        LanShape shared{"two addresses on one crowded LAN", 3, {}, {}, {}, {0, 0, 1}};
+        for (int k = 0; k < 40; ++k)
+            shared.boxes.push_back({0, address(1, 100 + k), "CROWD-" + std::to_string(k),
+                                    std::chrono::microseconds(500 + 100 * k), static_cast<std::uint8_t>(k)});
+        shared.boxes.push_back({1, address(2, 20), "APART", 2ms});
+        for (int k = 0; k < 32; ++k)
+            shared.rows.push_back("198.18.1." + std::to_string(100 + k) + " CROWD-" + std::to_string(k) + " @0");
+        shared.rows.push_back("198.18.2.20 APART @2");
+        shapes.push_back(shared);
+    }
     // The most entries there are. Entry 1's second box answers before its
     // first; entry 2 also reads a stream of query replies (read, costing
     // cycles, no devices); every other read of entry 3's burst fails (not
@@ -319,13 +360,13 @@ TEST(DiscoveryLanShapes, TheEntriesAtTheSameTimeMakeTheListOfTheEntriesOneAfterA
     for (const LanShape& shape : lanShapes()) {
         SCOPED_TRACE(shape.name);
         const Outcome before = oneAfterAnother(shape);
-        const Outcome now = atTheSameTime(shape);
+        Lanes lanes;
+        const Outcome now = atTheSameTime(shape, lanes);
 
         EXPECT_EQ(shortRows(before.rows), shape.rows) << "the shape's own rows, one entry after another";
         EXPECT_EQ(now.rows, before.rows) << "row for row, every field";
 
         ASSERT_EQ(now.entries.size(), before.entries.size());
-        std::chrono::microseconds longest{0};
         for (int i = 0; i < shape.entries; ++i) {
             SCOPED_TRACE("entry " + std::to_string(i));
             const EntryTrace& was = before.entries[static_cast<std::size_t>(i)];
@@ -337,12 +378,30 @@ TEST(DiscoveryLanShapes, TheEntriesAtTheSameTimeMakeTheListOfTheEntriesOneAfterA
             EXPECT_EQ(is.waits, was.waits);
             EXPECT_EQ(is.timedOutWaits, was.timedOutWaits);
             EXPECT_EQ(is.reads, was.reads);
-            EXPECT_EQ(is.sleeps, was.sleeps);
-            EXPECT_EQ(std::count(is.sleeps.begin(), is.sleeps.end(), 20ms), 31);
-            EXPECT_EQ(is.length, was.length);
-            longest = std::max(longest, is.length);
         }
-        EXPECT_EQ(now.length, longest) << "as long as the longest entry, not their sum";
+
+        // One lane per LAN, each doing its entries' turns one after another:
+        // their sleeps and lengths, and the whole as long as the longest lane.
+        int lanCount = 0;
+        for (int i = 0; i < shape.entries; ++i) lanCount = std::max(lanCount, shape.lanOf(i) + 1);
+        ASSERT_EQ(static_cast<int>(lanes.lengths.size()), lanCount);
+        std::chrono::microseconds longest{0};
+        for (int lan = 0; lan < lanCount; ++lan) {
+            SCOPED_TRACE("LAN " + std::to_string(lan));
+            std::vector<std::chrono::milliseconds> sleeps;
+            std::chrono::microseconds length{0};
+            for (int i = 0; i < shape.entries; ++i) {
+                if (shape.lanOf(i) != lan) continue;
+                const EntryTrace& was = before.entries[static_cast<std::size_t>(i)];
+                EXPECT_EQ(std::count(was.sleeps.begin(), was.sleeps.end(), 20ms), 31);
+                sleeps.insert(sleeps.end(), was.sleeps.begin(), was.sleeps.end());
+                length += was.length;
+            }
+            EXPECT_EQ(lanes.sleeps[static_cast<std::size_t>(lan)], sleeps);
+            EXPECT_EQ(lanes.lengths[static_cast<std::size_t>(lan)], length);
+            longest = std::max(longest, length);
+        }
+        EXPECT_EQ(now.length, longest) << "as long as the longest LAN's turns, not the sum of all";
     }
 }
 
@@ -356,5 +415,54 @@ TEST(DiscoveryLanShapes, TheSameShapeGivesTheSameListEveryRun) {
             ASSERT_EQ(again.rows, first.rows) << "run " << run;
             ASSERT_EQ(again.length, first.length) << "run " << run;
         }
+    }
+}
+
+TEST(DiscoveryLanShapes, EntriesThatMayHearEachOtherListenInOneGroup) {
+    struct Local {
+        Octets address;
+        Octets netmask;
+        unsigned interfaceIndex;
+    };
+    struct Case {
+        const char* why;
+        std::vector<Local> locals;
+        std::vector<std::vector<int>> groups;
+    } cases[] = {
+        {"separate subnets on separate interfaces",
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 2, 2}, {255, 255, 255, 0}, 3}},
+         {{0}, {1}}},
+        {"wired and Wi-Fi in one subnet",
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 9, 9}, {255, 255, 0, 0}, 4},
+          {{198, 18, 1, 3}, {255, 255, 255, 0}, 3}},
+         {{0, 1, 2}}},
+        {"two addresses of one interface, other subnets",
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 3, 2}, {255, 255, 255, 0}, 5},
+          {{198, 19, 7, 2}, {255, 255, 255, 0}, 2}},
+         {{0, 2}, {1}}},
+        {"linked through a chain: 0-2 by subnet, 2-3 by interface",
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 4, 2}, {255, 255, 255, 0}, 6},
+          {{198, 18, 1, 3}, {255, 255, 255, 0}, 3}, {{198, 18, 5, 2}, {255, 255, 255, 0}, 3}},
+         {{0, 2, 3}, {1}}},
+        {"a /32 inside another's subnet shares it; a VPN's /32 elsewhere is apart",
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 1, 200}, {255, 255, 255, 255}, 7},
+          {{198, 19, 50, 1}, {255, 255, 255, 255}, 8}},
+         {{0, 1}, {2}}},
+        {"an unknown netmask may share any LAN",
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 19, 1, 2}, {0, 0, 0, 0}, 3},
+          {{198, 18, 8, 2}, {255, 255, 255, 0}, 4}},
+         {{0, 1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        InterfaceTable table;
+        for (const auto& l : c.locals) {
+            InterfaceEntry entry;
+            entry.local.octets = l.address;
+            entry.local.netmask = l.netmask;
+            entry.local.interfaceIndex = l.interfaceIndex;
+            table.entries.push_back(std::move(entry));
+        }
+        EXPECT_EQ(groupEntriesByLan(table), c.groups);
     }
 }
