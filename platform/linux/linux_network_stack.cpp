@@ -152,6 +152,8 @@ std::vector<LocalAddress> LinuxNetworkStack::localAddresses() {
         LocalAddress address;
         const auto* sin = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
         std::memcpy(address.octets.data(), &sin->sin_addr.s_addr, 4);
+        if (it->ifa_netmask && it->ifa_netmask->sa_family == AF_INET)
+            std::memcpy(address.netmask.data(), &reinterpret_cast<const sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr, 4);
         address.interfaceIndex = ::if_nametoindex(it->ifa_name);
         address.interfaceName = it->ifa_name;
         result.push_back(address);

@@ -8,4 +8,6 @@ Clock::TimePoint SystemClock::now() { return std::chrono::steady_clock::now(); }
 
 void SystemClock::sleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
+void SystemClock::sleepUntil(TimePoint deadline) { std::this_thread::sleep_until(deadline); }
+
 }  // namespace lumiscan::platform

@@ -8,6 +8,7 @@ class SystemClock final : public Clock {
 public:
     TimePoint now() override;
     void sleepFor(std::chrono::milliseconds duration) override;
+    void sleepUntil(TimePoint deadline) override;
 };
 
 }  // namespace lumiscan::platform
