@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/parse_ipv4.h"
 
 #include <charconv>

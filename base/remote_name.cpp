@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/remote_name.h"
 
 namespace lumiscan {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/settings_file.h"
 
 #include <sstream>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Discovery and transaction times of lumiscan-cli on the lab LAN.
 
 Figures only, nothing is asserted:

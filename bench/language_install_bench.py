@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Benchmark: the whole language install of the largest list (Cyrillic on a
 second-generation box, seven files) by lumiscan-cli on the lab LAN, beside
 the device transactions inside it and smbclient uploading the same seven

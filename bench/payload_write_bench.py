@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Benchmark: the seven Cyrillic generation-2 payload files written to a lab
 share with WritePayloadFile (lumiscan-payload-writer, real libsmbclient),
 beside smbclient putting the same files in one session ("mput"), as a ratio.

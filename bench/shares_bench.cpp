@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times Connect's check and record, and the reachability check, inside one
 // process, for bench/shares_bench.py to set beside smbclient, gio and curl.
 //

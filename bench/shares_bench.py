@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Benchmark: Connect's check and record, and the reachability check, beside
 the system's own tools against the same lab box, as ratios.
 

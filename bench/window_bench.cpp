@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumiscan-window-bench [REFRESHES]: how long one paint-time refresh of the
 // main window takes (26 letters read, the drive-letter list refilled, the
 // share list of the selected row rebuilt), offscreen. Figures only.

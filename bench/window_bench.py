@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The window's start-up and memory on the lab LAN, and the cost of one
 paint-time refresh. Figures only, nothing is asserted:
 

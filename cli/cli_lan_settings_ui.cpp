@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cli_lan_settings_ui.h"
 
 #include "cli/terminal_messages.h"

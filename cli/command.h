@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Each subcommand of lumiscan-cli lives in its own file and registers itself

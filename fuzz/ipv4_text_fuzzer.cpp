@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dotted address texts as parseIpv4 reads them for the subnet test.
 
 #include <cstdint>

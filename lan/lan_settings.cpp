@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lan/lan_settings.h"
 
 #include <cstdio>

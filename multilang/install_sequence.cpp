@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/install_sequence.h"
 
 #include <algorithm>

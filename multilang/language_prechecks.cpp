@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/language_prechecks.h"
 
 #include "base/languages.h"

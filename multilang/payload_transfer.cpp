@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload_transfer.h"
 
 #include "base/bounded_text.h"

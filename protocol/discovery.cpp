@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/discovery.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/network_layer.h"
 
 #include <algorithm>

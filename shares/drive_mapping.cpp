@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shares/drive_mapping.h"
 
 #include <cctype>

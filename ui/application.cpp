@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumiscan: the utility's window, on the Linux side of the platform.
 
 #include "platform/linux/linux_services.h"

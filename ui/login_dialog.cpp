@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/login_dialog.h"
 
 #include "ui/resources/control_ids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_window_lan_settings_ui.h"
 
 #include "ui/resources/control_ids.h"

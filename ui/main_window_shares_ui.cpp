@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_window_shares_ui.h"
 
 #include "ui/login_dialog.h"

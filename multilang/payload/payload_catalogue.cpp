@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/payload_catalogue.h"
 
 #include <algorithm>

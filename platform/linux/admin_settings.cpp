@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/admin_settings.h"
 
 #include <sys/stat.h>

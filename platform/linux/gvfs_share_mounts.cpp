@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/gvfs_share_mounts.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/linux_drive_connections.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/linux_network_stack.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shares and web access on Linux: drive letters over libsmbclient and GVfs,
 # the default browser from GIO, command start through GLib's spawn, and the
 # TCP check of a box's web port. libsmbclient and GIO are opened at run

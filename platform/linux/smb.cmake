@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Share files over SMB with libsmbclient (Debian: libsmbclient-dev), for
 # the payload transfer. Included by platform/CMakeLists.txt. The library is
 # opened at run time (smb_client_library.cpp), so only its header is used

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/smb_share_check.h"
 
 #include <algorithm>

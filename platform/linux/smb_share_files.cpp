@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/smb_share_files.h"
 
 #include <fcntl.h>

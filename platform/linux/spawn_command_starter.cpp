@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/spawn_command_starter.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """lumiscan-cli as a person at a terminal meets it, for the parts that need
 no network: help on every command, and refusals of bad input before any
 request is sent (so these run safely outside a lab namespace)."""

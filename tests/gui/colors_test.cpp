@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's colours as they end up on screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language choice and the box's pre-checks that come before it is shown.
 #include <gtest/gtest.h>
 

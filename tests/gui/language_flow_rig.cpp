@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/gui/language_flow_rig.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OK in the LanguageDialog: the install in the LoadingDialog, then the
 // restart wait, or the choice again after a failed copy.
 #include <gtest/gtest.h>

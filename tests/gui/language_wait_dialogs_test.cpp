@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two dialogs the user has to wait out: the LoadingDialog while the
 // install runs and the RestartDialog with its worker-driven progress bar.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam every modal dialog and message box passes: recording message
 // boxes, answering dialogs (a login typed in and confirmed).
 #include <gtest/gtest.h>

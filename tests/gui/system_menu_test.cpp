@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu, which on Linux is the dialog's context menu.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Templates to widgets: base units of the dialog font, control rectangles,
 // tab order, combo box initialisation data and the icon.
 #include <gtest/gtest.h>

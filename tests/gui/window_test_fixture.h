@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The main window over fakes: a fake LAN whose boxes answer as the

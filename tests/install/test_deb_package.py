@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The .deb as CPack makes it from this build (`cpack -G DEB`): its control
 fields, its library dependencies found by dpkg-shlibdeps, and its files
 under /usr with the owner and modes dpkg will give them. Takes a few

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """`cmake --install` into a temporary prefix, then what a user of the
 installed utility meets: the programs run from there, the menu entry
 validates and finds its program and icon, the manual page renders cleanly

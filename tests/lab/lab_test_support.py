@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Ground shared by the lab tests: the root check, the built programs, the lab
 tool, and the request layouts written out from the protocol's byte tables,
 so the bytes a box read can be compared with what they must be."""

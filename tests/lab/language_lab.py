@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A lab box for the language install: the simulator with the answers a case
 needs, and Debian's smbd serving the box's disk share from a fresh folder,
 both started through the lab in the box's own namespace.

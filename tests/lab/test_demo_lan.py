@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The demo LAN (tools/lab/demo_lan.py, what scripts/demo shows) is what the
 demo tells a newcomer it is: every box answers the discovery with the
 address and DHCP state described, each served box's answers match what its

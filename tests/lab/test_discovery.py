@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Discovery over real multicast between lab namespaces, against the built
 lumiscan-cli and simulated boxes: which replies make a record, which entry a
 record is tied to, and what the requests look like on the wire."""

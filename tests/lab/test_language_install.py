@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The multi-language install of lumiscan-cli end to end: real multicast to a
 simulated box, and the copies over libsmbclient into the box's disk share
 served by Debian's smbd, all inside lab namespaces.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """WritePayloadFile against Debian's real smbd in a lab LAN.
 
 A PC and three boxes on one lab LAN: box1 serves a second-generation disk

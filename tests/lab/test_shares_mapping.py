@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Connect and Disconnect (lumiscan-cli map, unmap, drives) against Debian's
 real smbd and nmbd in a lab LAN.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window (lumiscan, offscreen) against the misbehaving boxes the CLI's
 hostile tests use: lying discovery replies, lying and silent answers to a
 click, to Apply and to the Language button, a box answering twice, floods

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window (lumiscan) on a lab LAN: the real window, offscreen in the
 PC's namespace, run by its driver lumiscan-window-driver (LUMISCAN_WINDOW_REPORT,
 see ui/driver/driven_main_dialog.h): the rows of its first discovery over real

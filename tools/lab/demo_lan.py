@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The demo LAN: the boxes scripts/demo shows, as a newcomer should meet
 them, and tests/lab/test_demo_lan.py checks. One description, so the demo
 and its test never drift apart.

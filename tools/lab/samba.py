@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Debian's smbd as a device's disk share in the lab.
 
 One smbd per call, inside a network namespace the caller made (never the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumiscan-template-preview ID OUT.png: renders dialog template ID as the
 // utility shows it (font, base units, colours) into a PNG, without a screen.
 // A plain title strip stands in for the window manager's frame.

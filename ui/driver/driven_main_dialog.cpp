@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/driver/driven_main_dialog.h"
 
 #include <cstdio>

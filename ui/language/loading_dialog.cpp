@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/language/loading_dialog.h"
 
 #include "ui/language/language_dialog_flow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/language/restart_dialog.h"
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/resources/dialog_templates.h"
 
 #include "ui/resources/control_ids.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes a C++ source that holds the bytes of INPUT as an array, with a
 # function NAME in namespace lumiscan::resources returning them as a span.
 # Run as: cmake -DINPUT=... -DOUTPUT=... -DNAME=... -P embed_file.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/resources/program_resources.h"
 
 #include "ui/resources/application_icon.h"
