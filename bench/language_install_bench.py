@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Benchmark: the whole language install of the largest list (Cyrillic on a
 second-generation box, seven files) by lumiscan-cli on the lab LAN, beside
 the device transactions inside it and smbclient uploading the same seven
@@ -111,7 +112,7 @@ def main() -> int:
         total_bytes = sum(os.path.getsize(os.path.join(upload, name)) for name in CYRILLIC_GEN2)
 
         box = language_lab.LanguageBox(lab, "box", BOX, scratch)
-        box.serve(share="HDD_1", codepage="850")
+        box.serve(share="HDD_1", codepage="850", kind=samba.SMB1)
 
         def install() -> tuple[dict[str, float], float]:
             lab.clear_log("box")
@@ -123,7 +124,7 @@ def main() -> int:
             return install_times(box.log()), wall
 
         def smbclient(commands: str) -> float:
-            argv = ["smbclient", f"//{BOX}/HDD_1", "-U", "guest%", "-c", commands]
+            argv = ["smbclient", f"//{BOX}/HDD_1", "-U", "guest%", "--option=client min protocol=NT1", "-c", commands]
             started = time.monotonic()
             done = lab.run("pc", argv, timeout=60)
             took = time.monotonic() - started
@@ -150,6 +151,7 @@ def main() -> int:
 
     print(f"language install: Cyrillic on generation 2, {len(CYRILLIC_GEN2)} files, {total_bytes} bytes, "
           f"{runs} runs each")
+    print(f"  box: {samba.KIND_TEXT[samba.SMB1]}")
     print(f"  install, command 10 to set-codepage: {summary(whole)}")
     print(f"    device transactions in it:         {summary(transactions)}")
     print(f"    copies (WritePayloadFile x 7):     {summary(copies)}")

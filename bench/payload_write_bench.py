@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Benchmark: the seven Cyrillic generation-2 payload files written to a lab
 share with WritePayloadFile (lumiscan-payload-writer, real libsmbclient),
 beside smbclient putting the same files in one session ("mput"), as a ratio.
@@ -77,12 +78,12 @@ def main() -> int:
         samba.disk_share_folder(disk, "HDD_1")
         workdir = os.path.join(scratch, "smbd")
         os.makedirs(workdir)
-        config = samba.write_config(workdir, [{"name": "HDD_1", "path": disk}])
+        config = samba.write_config(workdir, [{"name": "HDD_1", "path": disk}], samba.SMB1)
         process = lab.start("box", samba.smbd_argv(config), label="box-smbd")
         samba.wait_for_smbd(lab.namespace("box").name, process.popen)
 
         pairs = [f"{e['id']}={FOLDER}\\{e['target']}" for e in files]
-        smbclient = ["smbclient", f"//{BOX}/HDD_1", "--user=lumiscan-guest%guest", "-c",
+        smbclient = ["smbclient", f"//{BOX}/HDD_1", "--user=lumiscan-guest%guest", "--option=client min protocol=NT1", "-c",
                      rf"cd .systemfile\.codepages; prompt off; lcd {upload}; mput *"]
 
         def timed(argv: list[str]) -> float:
@@ -102,6 +103,7 @@ def main() -> int:
 
     ours_median, theirs_median = statistics.median(ours), statistics.median(theirs)
     print(f"payload write: the {len(files)} Cyrillic generation-2 files, {total_bytes} bytes, {runs} runs each")
+    print(f"  box: {samba.KIND_TEXT[samba.SMB1]}")
     print(f"  WritePayloadFile, one process a run: median {milliseconds(ours_median)}"
           f" (min {milliseconds(min(ours))}, max {milliseconds(max(ours))})")
     print(f"  smbclient mput, one session a run:   median {milliseconds(theirs_median)}"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times Connect's check and record, and the reachability check, inside one
 // process, for bench/shares_bench.py to set beside smbclient, gio and curl.
 //
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
 #include "platform/linux/smb_share_check.h"

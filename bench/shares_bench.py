@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Benchmark: Connect's check and record, and the reachability check, beside
 the system's own tools against the same lab box, as ratios.
 
@@ -116,7 +117,9 @@ def main() -> int:
             os.makedirs(disk)
             os.chmod(disk, 0o777)
             workdir = os.path.join(scratch, "smbd")
-            smbd = samba.start_smbd(lab.namespace("box").name, workdir, [{"name": "HDD_1", "path": disk}])
+            # Today's defaults: the gio mount beside it refuses an SMB1-only box.
+            smbd = samba.start_smbd(lab.namespace("box").name, workdir, [{"name": "HDD_1", "path": disk}],
+                                    kind=samba.CURRENT)
             try:
                 netbios.start_nmbd(lab, "box", NAME, os.path.join(scratch, "nmbd"))
                 web_page.start_web_page(lab, "box", NAME, BOX)
@@ -172,6 +175,7 @@ def measure(lab: Lab, program: str, env: dict[str, str], runs: int) -> dict[str,
 def report(runs: int, figures: dict[str, list[float]]) -> None:
     median = {key: statistics.median(values) for key, values in figures.items()}
     print(f"shares: one lab box ({NAME}, Debian smbd + nmbd + web page), {runs} runs each, names by NetBIOS")
+    print(f"  box: {samba.KIND_TEXT[samba.CURRENT]}")
     print(describe("Connect check + record, in one process", figures["connect_in_process"]))
     print(describe("Connect check + record, a process per run", figures["connect_per_process"]))
     print(describe("smbclient -L, a process per run", figures["listing"]))

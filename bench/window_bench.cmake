@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # lumiscan-window-bench: the cost of one paint-time refresh of the main
 # window, offscreen, over in-memory drive letters and over the Linux drive
 # store; bench/window_bench.py runs it beside the start-up figures.

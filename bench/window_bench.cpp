@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumiscan-window-bench [REFRESHES]: how long one paint-time refresh of the
 // main window takes (26 letters read, the drive-letter list refilled, the
 // share list of the selected row rebuilt), offscreen. Figures only.
@@ -23,10 +24,10 @@
 #include "platform/linux/system_random_source.h"
 #include "platform/linux/stderr_console.h"
 #include "protocol/device_transactions.h"
-#include "resources/control_ids.h"
-#include "resources/program_colors.h"
-#include "resources/program_resources.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/program_colors.h"
+#include "ui/resources/program_resources.h"
+#include "ui/resources/resource_ids.h"
 #include "shares/reachability_check.h"
 #include "ui/framework/qt/qt_backend.h"
 #include "ui/framework/scripted_modal_seam.h"

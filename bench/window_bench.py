@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The window's start-up and memory on the lab LAN, and the cost of one
 paint-time refresh. Figures only, nothing is asserted:
 
   * wall time from starting lumiscan (offscreen, in the PC's namespace) to
     the end of its first discovery and to the window's first draw, read
-    from its test-only report (ui/driven_main_dialog.h), beside the wall
-    time of "lumiscan-cli discover" on the same LAN: the discovery alone;
+    from lumiscan-window-driver's report (ui/driver/driven_main_dialog.h), beside the wall
+    time of "lumiscan-cli discover" on the same LAN: the discovery alone,
+    with one, two and eight local addresses;
   * the window's resident memory (VmRSS, and its peak VmHWM) once it is up;
   * lumiscan-window-bench: one paint-time refresh, over drive letters in
     memory and over the Linux drive store.
@@ -92,12 +94,13 @@ def main() -> int:
         print("window_bench: network namespaces need root; run it with sudo", file=sys.stderr)
         return 2
     bin_dir = REPO / args.build / "bin"
-    window, cli, bench = str(bin_dir / "lumiscan"), str(bin_dir / "lumiscan-cli"), str(bin_dir / "lumiscan-window-bench")
+    window, cli, bench = str(bin_dir / "lumiscan-window-driver"), str(bin_dir / "lumiscan-cli"), str(bin_dir / "lumiscan-window-bench")
     os.environ.setdefault("LUMISCAN_DEVICE", str(bin_dir / "lumiscan-device"))
 
     print(f"start-up, median of {args.runs} runs")
-    print(f"{'LAN':<22} {'cli discover':>13} {'window: discovered':>19} {'window: drawn':>14} {'VmRSS':>9} {'VmHWM':>9}")
-    for boxes, lan_count in ((4, 1), (2, 2)):
+    print(f"{'LAN':<22} {'cli discover':>13} {'window: discovered':>19} {'- cli':>8} {'window: drawn':>14} "
+          f"{'VmRSS':>9} {'VmHWM':>9}")
+    for boxes, lan_count in ((4, 1), (2, 2), (2, 8)):
         with Lab(lans(boxes, lan_count)) as lab:
             cli_times, discovered, shown, rss, hwm = [], [], [], [], []
             for _ in range(args.runs):
@@ -111,6 +114,7 @@ def main() -> int:
                 hwm.append(memory.get("VmHWM", 0))
             label = f"{boxes * lan_count} boxes, {lan_count} address{'es' if lan_count > 1 else ''}"
             print(f"{label:<22} {statistics.median(cli_times):>11.3f} s {statistics.median(discovered):>17.3f} s "
+                  f"{statistics.median(discovered) - statistics.median(cli_times):>6.3f} s "
                   f"{statistics.median(shown):>12.3f} s {statistics.median(rss) / 1024:>6.1f} MB "
                   f"{statistics.median(hwm) / 1024:>6.1f} MB")
             # The refresh bench sends nothing (its window has no address),

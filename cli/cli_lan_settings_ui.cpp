@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cli_lan_settings_ui.h"
 
 #include "cli/terminal_messages.h"
 
 #include <ostream>
 
-#include "cli/host_services.h"
 
 namespace lumiscan::cli {
 
@@ -27,7 +27,7 @@ void CliLanSettingsUi::runAdminLoginDialog() {
 
 int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
     CliLanSettingsUi ui(session);
-    AdminCredentials credentials = platform::loadAdminCredentials(session.io.err);
+    AdminCredentials credentials = session.io.platform.loadAdminCredentials(session.io.err);
     auto outcome = applyLanSettings(request, session.state, session.transactions(), ui, credentials);
     switch (outcome) {
         case LanSettingsOutcome::Stopped: return kExitUsage;

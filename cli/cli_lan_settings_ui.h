@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "cli/cli_session.h"
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 namespace lumiscan::cli {
 

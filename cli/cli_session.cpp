@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cli_session.h"
 
 #include <algorithm>
@@ -8,9 +9,8 @@
 #include <vector>
 
 #include "cli/terminal_text.h"
-#include "core/parse_ipv4.h"
-#include "core/subnet.h"
-#include "platform/terminal_echo.h"
+#include "base/parse_ipv4.h"
+#include "base/subnet.h"
 #include "protocol/discovery.h"
 #include "protocol/firewall_hint.h"
 #include "protocol/wire_format.h"
@@ -23,7 +23,14 @@ constexpr int kRepliesPerDiscovery = 32;
 }  // namespace
 
 CliSession::CliSession(CommandIo& commandIo)
-    : io(commandIo), network_(stack_, clock, random_), transactions_(state, network_, console_) {}
+    : io(commandIo),
+      clockOwner(commandIo.platform.makeClock()),
+      clock(*clockOwner),
+      stack_(commandIo.platform.makeNetworkStack()),
+      random_(commandIo.platform.makeRandomSource()),
+      network_(stack_, clock, *random_),
+      transactions_(state, network_, console_),
+      firewall_(commandIo.platform.makeFirewallProbe()) {}
 
 std::string& CliSession::interfaceFilter() {
     static std::string filter;
@@ -31,7 +38,7 @@ std::string& CliSession::interfaceFilter() {
 }
 
 std::vector<platform::LocalAddress> CliSession::ChosenInterfaceStack::localAddresses() {
-    auto all = inner.localAddresses();
+    auto all = inner->localAddresses();
     const std::string& wanted = interfaceFilter();
     if (wanted.empty()) return all;
     std::vector<platform::LocalAddress> chosen;
@@ -48,7 +55,7 @@ bool CliSession::start() {
     if (network_.interfaceTable().interfaceCount() == 0) {
         if (!interfaceFilter().empty())
             io.err << "lumiscan-cli: no network interface that is up has the address " << interfaceFilter()
-                   << "; '" << host::kAddressListCommand << "' lists this PC's addresses\n";
+                   << "; '" << io.platform.hostCommands().addressList << "' lists this PC's addresses\n";
         else
             io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
                       "connect this PC to the LAN of the boxes and try again\n";
@@ -56,11 +63,11 @@ bool CliSession::start() {
     }
     // Another program that holds the port without sharing it keeps our
     // receive sockets from binding: say so instead of reporting an empty LAN.
-    const auto& conflicts = stack_.inner.portConflicts();
+    const auto conflicts = stack_.portConflicts();
     if (network_.receivingEntries() == 0) {
         if (!conflicts.empty())
             io.err << "lumiscan-cli: port " << wire::kPort
-                   << " is in use by another program; close it and try again ('" << host::kPortOwnerCommand
+                   << " is in use by another program; close it and try again ('" << io.platform.hostCommands().portOwner
                    << "' shows which)\n";
         else
             io.err << "lumiscan-cli: no socket could be opened on UDP port " << wire::kPort
@@ -82,7 +89,7 @@ void CliSession::discover() { discoverDevices(network_, state.deviceList, 3, 3);
 
 void CliSession::explainEmptyDiscovery() {
     if (!state.deviceList.empty()) return;
-    if (auto hint = firewallHint(firewall_, wire::kPort)) io.err << "lumiscan-cli: " << *hint << "\n";
+    if (auto hint = firewallHint(*firewall_, wire::kPort)) io.err << "lumiscan-cli: " << *hint << "\n";
 }
 
 namespace {
@@ -167,15 +174,17 @@ bool isAddressText(const std::string& text) {
 
 std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
     std::string line;
-    const bool terminal = &io.in == &std::cin && platform::standardInputIsTerminal();
+    platform::Terminal& input = io.platform.terminal();
+    const bool terminal = &io.in == &std::cin && input.inputIsTerminal();
     if (!terminal) {
         if (!std::getline(io.in, line)) return std::nullopt;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
     io.err << prompt << std::flush;
-    bool ok = false;
-    platform::withoutEcho([&] { ok = static_cast<bool>(std::getline(io.in, line)); });
+    input.setInputEcho(false);
+    bool ok = static_cast<bool>(std::getline(io.in, line));
+    input.setInputEcho(true);
     io.err << "\n";
     if (!ok) return std::nullopt;
     return line;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
@@ -5,8 +6,8 @@
 
 #include "cli/command.h"
 #include "cli/terminal_console.h"
-#include "core/shared_state.h"
-#include "cli/host_services.h"
+#include "protocol/shared_state.h"
+#include "platform/services.h"
 #include "protocol/device_transactions.h"
 #include "protocol/network_layer.h"
 
@@ -37,7 +38,8 @@ public:
 
     SharedState state;
     CommandIo& io;
-    host::Clock clock;
+    std::unique_ptr<platform::Clock> clockOwner;
+    platform::Clock& clock;
     NetworkLayer& network() { return network_; }
     DeviceTransactions& transactions() { return transactions_; }
 
@@ -47,24 +49,26 @@ private:
     // The host's addresses, or only the one the user chose.
     class ChosenInterfaceStack final : public platform::NetworkStack {
     public:
-        bool start() override { return inner.start(); }
-        void stop() override { inner.stop(); }
+        explicit ChosenInterfaceStack(std::unique_ptr<platform::NetworkStack> stack) : inner(std::move(stack)) {}
+        bool start() override { return inner->start(); }
+        void stop() override { inner->stop(); }
         std::vector<platform::LocalAddress> localAddresses() override;
         std::unique_ptr<platform::SendSocket> openSendSocket(const platform::LocalAddress& a) override {
-            return inner.openSendSocket(a);
+            return inner->openSendSocket(a);
         }
         std::unique_ptr<platform::ReceiveSocket> openReceiveSocket(const platform::LocalAddress& a) override {
-            return inner.openReceiveSocket(a);
+            return inner->openReceiveSocket(a);
         }
-        host::NetworkStack inner;
+        [[nodiscard]] std::vector<PortConflict> portConflicts() const override { return inner->portConflicts(); }
+        std::unique_ptr<platform::NetworkStack> inner;
     };
 
     ChosenInterfaceStack stack_;
-    host::RandomSource random_;
+    std::unique_ptr<platform::RandomSource> random_;
     TerminalConsole console_;
     NetworkLayer network_;
     DeviceTransactions transactions_;
-    host::FirewallProbe firewall_;
+    std::unique_ptr<platform::FirewallProbe> firewall_;
 };
 
 // True when `text` is an address the way devices write it ("198.18.1.20").

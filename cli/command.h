@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Each subcommand of lumiscan-cli lives in its own file and registers itself
@@ -7,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "platform/services.h"
 
 namespace lumiscan::cli {
 
@@ -21,6 +24,8 @@ struct CommandIo {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    // The host's side of every interface, picked by main.
+    platform::Services& platform;
 };
 
 struct Command {

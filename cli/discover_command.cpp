@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <iomanip>
 #include <ostream>
 
@@ -67,7 +68,8 @@ const RegisterCommand registration{Command{
     "discover", "discover [--json]",
     "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
     "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
-    "local address whose LAN it answered on. Takes about one second per local address.\n"
+    "local address whose LAN it answered on. Takes about one second: the local\n"
+    "addresses listen at the same time (those on one LAN one after another).\n"
     "When no box answers, a line on stderr says whether this PC's firewall drops the\n"
     "replies (UDP port 13579) and which command lets them in.\n\n"
     "Options:\n  --json   print a JSON array of {name, ip, netmask, gateway, dhcp, interface}\n\n"

@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <iomanip>
 #include <ostream>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/json_writer.h"
-#include "cli/host_services.h"
 #include "shares/mapped_drive_table.h"
 
 namespace lumiscan::cli {
@@ -18,7 +18,7 @@ int runDrives(const std::vector<std::string>& args, CommandIo& io) {
                << "\nUsage: lumiscan-cli drives [--json]\n";
         return kExitUsage;
     }
-    auto drives = host::DriveConnections::forCurrentUser();
+    auto drives = io.platform.makeDriveConnections();
     MappedDriveTable table;
     table.refreshMappedDrives(*drives);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cctype>
 #include <iomanip>
@@ -11,11 +12,10 @@
 #include "cli/terminal_text.h"
 #include "multilang/install_sequence.h"
 #include "multilang/language_prechecks.h"
-#include "multilang/languages.h"
+#include "base/languages.h"
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload_transfer.h"
 #include "multilang/restart_wait.h"
-#include "cli/host_services.h"
 
 namespace lumiscan::cli {
 
@@ -113,20 +113,11 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
            << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
     state.languageIndex = *language;
-    host::ShareFiles shareFiles;
-    InstallServices services;
-    services.planFor = [](int index, int generation) {
-        InstallPlan plan;
-        for (const auto& entry : PayloadCatalogue::installList(index, generation))
-            plan.files.push_back({entry.resourceId, std::string(entry.fileName)});
-        plan.codepageText = std::string(PayloadCatalogue::codepageText(index));
-        return plan;
-    };
-    services.writePayloadFile = [&](const std::string& type, int id, const std::string& path) {
-        return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path,
-                                state.copyFailed);
-    };
+    auto shareFilesOwner = io.platform.makeShareFiles();
+    platform::ShareFiles& shareFiles = *shareFilesOwner;
+    const InstallServices services = embeddedInstallServices(state, shareFiles);
     auto report = runInstallSequence(state, session.transactions(), services, ui);
+    if (report.noLanguageFiles) return kExitFailed;
     if (report.copyFailed) {
         if (report.generation == 0)
             io.err << "The box names its disk share '" << terminalText(state.sharename.view())

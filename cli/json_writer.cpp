@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "cli/json_writer.h"
 
 #include <cstdio>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 namespace lumiscan::cli {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <iomanip>
 #include <ostream>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/json_writer.h"
-#include "multilang/languages.h"
+#include "base/languages.h"
 
 namespace lumiscan::cli {
 

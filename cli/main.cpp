@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -5,9 +6,11 @@
 
 #include "cli/cli_session.h"
 #include "cli/command.h"
-#include "core/version.h"
+#include "base/version.h"
 #ifdef _WIN32
-#include "platform/windows/windows_console.h"
+#include "platform/windows/windows_services.h"
+#else
+#include "platform/linux/linux_services.h"
 #endif
 
 using lumiscan::cli::Command;
@@ -30,11 +33,13 @@ void printUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    lumiscan::platform::useUtf8ConsoleOutput();
-#endif
     std::vector<std::string> args;
-    CommandIo io{std::cin, std::cout, std::cerr};
+#ifdef _WIN32
+    auto platform = lumiscan::platform::makeWindowsServices();
+#else
+    auto platform = lumiscan::platform::makeLinuxServices();
+#endif
+    CommandIo io{std::cin, std::cout, std::cerr, *platform};
     // "--interface ADDRESS" applies to every command that talks to boxes.
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

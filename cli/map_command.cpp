@@ -1,5 +1,5 @@
+// SPDX-License-Identifier: MIT
 #include <strings.h>
-#include <unistd.h>
 
 #include <iostream>
 #include <ostream>
@@ -8,7 +8,6 @@
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "cli/host_services.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::cli {
@@ -36,7 +35,7 @@ public:
         std::string user;
         if (user_) {
             user = *user_;
-        } else if (&session_.io.in == &std::cin && ::isatty(STDIN_FILENO)) {
+        } else if (&session_.io.in == &std::cin && session_.io.platform.terminal().inputIsTerminal()) {
             session_.io.err << remoteName_ << " asks for a login.\nUser name: " << std::flush;
             if (!std::getline(session_.io.in, user)) return;
             if (user.size() > kMaxLoginChars) {
@@ -110,11 +109,11 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
 
-    auto drives = host::DriveConnections::forCurrentUser();
-    host::SystemFacts facts;
-    host::ConnectionTester tester;
-    ReachabilityCheck reachability(session.state, tester, session.clock);
-    DriveMapping mapping(session.state, *drives, facts, reachability);
+    auto drives = io.platform.makeDriveConnections();
+    auto facts = io.platform.makeSystemFacts();
+    auto tester = io.platform.makeConnectionTester();
+    ReachabilityCheck reachability(session.state, *tester, session.clock);
+    DriveMapping mapping(session.state, *drives, *facts, reachability);
     CliDriveMappingUi ui(session, user, "\\\\" + device.name + "\\" + share);
 
     ConnectRequest request{device, share, std::string(1, *letter) + ":"};
@@ -122,6 +121,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
         case ConnectOutcome::Mapped: {
             io.out << *letter << ": " << drives->connectionOf(*letter).value_or("") << "\n";
             if (auto place = drives->mountPlaceOf(*letter)) io.out << "Mounted at " << *place << "\n";
+            if (!drives->mountNotice().empty()) io.err << drives->mountNotice() << "\n";
             return kExitOk;
         }
         case ConnectOutcome::DeviceGone: return kExitNotFound;

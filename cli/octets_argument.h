@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 namespace lumiscan::cli {
 

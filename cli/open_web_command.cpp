@@ -1,10 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <ostream>
 
 #include "cli/arguments.h"
 #include "cli/cli_session.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "cli/host_services.h"
 #include "shares/web_launch.h"
 
 namespace lumiscan::cli {
@@ -39,11 +39,11 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
 
-    host::BrowserRegistry registry;
-    host::CommandStarter starter;
-    host::ConnectionTester tester;
-    ReachabilityCheck reachability(session.state, tester, session.clock);
-    WebLaunch launch(session.state, registry, starter, reachability);
+    auto registry = io.platform.makeBrowserRegistry();
+    auto starter = io.platform.makeCommandStarter();
+    auto tester = io.platform.makeConnectionTester();
+    ReachabilityCheck reachability(session.state, *tester, session.clock);
+    WebLaunch launch(session.state, *registry, *starter, reachability);
     CliWebLaunchUi ui(session);
 
     auto result = launch.configure(device, ui);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -89,6 +90,13 @@ int runPayload(const std::vector<std::string>& args, CommandIo& io) {
     if (!parsed.ok() || words.empty()) {
         io.err << "lumiscan-cli payload: " << (parsed.ok() ? "say list or extract" : parsed.error()) << "\n" << kUsage;
         return kExitUsage;
+    }
+    const bool known = (words[0] == "list" && words.size() == 1) ||
+                       (words[0] == "extract" && words.size() == 2 && !parsed.has("--json"));
+    if (known && !PayloadCatalogue::carriesFiles()) {
+        io.err << "lumiscan-cli payload: this build carries no language files (it was configured with "
+                  "-DLUMISCAN_PAYLOAD=OFF or without the tools that make them)\n";
+        return kExitFailed;
     }
     if (words[0] == "list" && words.size() == 1) return runList(parsed, io);
     if (words[0] == "extract" && words.size() == 2 && !parsed.has("--json")) return runExtract(words[1], io);

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <ostream>
 
+#include "base/parse_ipv4.h"
 #include "cli/arguments.h"
 #include "cli/cli_lan_settings_ui.h"
 #include "cli/command.h"

@@ -1,4 +1,4 @@
-#include <cstdlib>
+// SPDX-License-Identifier: MIT
 #include <ostream>
 
 #include "cli/arguments.h"
@@ -6,19 +6,21 @@
 #include "cli/command.h"
 #include "cli/json_writer.h"
 #include "cli/terminal_text.h"
+#include "multilang/language_prechecks.h"
 
 namespace lumiscan::cli {
 
 namespace {
 
-const char* diskStateMeaning(int value) {
-    switch (value) {
-        case 1: return "no hard drive detected";
-        case 2: return "hard drive not formatted";
-        case 3: return "ready";
-        case 4: return "Unicode language support already enabled";
-        default: return "multi-language options not supported";
+const char* diskStateMeaning(DiskState state) {
+    switch (state) {
+        case DiskState::NoDrive: return "no hard drive detected";
+        case DiskState::NotFormatted: return "hard drive not formatted";
+        case DiskState::Ready: return "ready";
+        case DiskState::AlreadyEnabled: return "Unicode language support already enabled";
+        case DiskState::NotSupported: break;
     }
+    return "multi-language options not supported";
 }
 
 int runStatus(const std::vector<std::string>& args, CommandIo& io) {
@@ -47,7 +49,7 @@ int runStatus(const std::vector<std::string>& args, CommandIo& io) {
     } else {
         io.out << "Disk state: "
                << (haveDisk ? terminalText(state.ideok.view()) + " (" +
-                                  diskStateMeaning(std::atoi(state.ideok.c_str())) + ")"
+                                  diskStateMeaning(diskStateOf(state.ideok.view())) + ")"
                             : std::string("no answer"))
                << "\nCodepage:   " << (haveCodepage ? terminalText(state.codepage.view()) : std::string("no answer"))
                << "\nDisk share: " << (haveShare ? terminalText(state.sharename.view()) : std::string("no answer"))

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "cli/terminal_text.h"
 
 #include <cstdio>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 namespace lumiscan::cli {
 

@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include <ostream>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/terminal_messages.h"
-#include "cli/host_services.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::cli {
@@ -39,13 +39,13 @@ int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
                << "\nUsage: lumiscan-cli unmap LETTER\n";
         return kExitUsage;
     }
-    auto drives = host::DriveConnections::forCurrentUser();
+    auto drives = io.platform.makeDriveConnections();
     SharedState state;
-    host::SystemFacts facts;
-    host::ConnectionTester tester;
-    host::Clock clock;
-    ReachabilityCheck reachability(state, tester, clock);
-    DriveMapping mapping(state, *drives, facts, reachability);
+    auto facts = io.platform.makeSystemFacts();
+    auto tester = io.platform.makeConnectionTester();
+    auto clock = io.platform.makeClock();
+    ReachabilityCheck reachability(state, *tester, *clock);
+    DriveMapping mapping(state, *drives, *facts, reachability);
     CliDisconnectUi ui(io);
     DisconnectRequest request;
     request.driveItem = std::string(1, *letter) + ":";

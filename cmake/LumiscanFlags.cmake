@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compile flags belong to targets: every project target calls
 # lumiscan_target_flags() instead of touching CMAKE_CXX_FLAGS.
 add_library(lumiscan_flags INTERFACE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command replies: the opcode, the ClientId echo and the address a reply
 // comes from, which decides whether a box has moved to its new address.
 

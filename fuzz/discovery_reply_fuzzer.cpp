@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Discovery replies of both kinds, from the parser through the discovery
 // filter to the device record, and back through the reply builders.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user drive store as read back from disk: a damaged or hostile
 // file must read as some connections or none, never more than it says.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dotted address texts as parseIpv4 reads them for the subnet test.
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/parse_ipv4.h"
+#include "base/parse_ipv4.h"
 #include "fuzz/fuzz_check.h"
 
 using namespace lumiscan;

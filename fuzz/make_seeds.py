@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed corpora of the fuzz targets: real datagrams in the
 layouts of the management protocol, plus the malformed ones boxes have
 been seen to send or that sit on a boundary of a layout.

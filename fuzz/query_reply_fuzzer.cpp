@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Query replies: the answer text every query reads and the login verdict,
 // checked against the layout and rebuilt with the reply builder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device side: requests as the simulated box reads them. Every request
 // that parses is rebuilt with the utility's own builders and must read back
 // the same, so the two sides cannot drift apart.

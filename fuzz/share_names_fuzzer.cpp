@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device-detail answers split into share names, as wire::splitShareNames and
 // the ShareList that the window shows do it. The input is the answer text.
 

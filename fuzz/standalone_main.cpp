@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for libFuzzer's driver where it is not available (gcc): runs
 // the target once on every file named on the command line or found below a
 // named directory. Arguments starting with '-' are libFuzzer options and are

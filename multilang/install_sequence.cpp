@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/install_sequence.h"
 
 #include <algorithm>
@@ -37,6 +38,15 @@ InstallReport targetForShareName(const std::string& shareName) {
 
 InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions,
                                  const InstallServices& services, InstallSequenceUi& ui) {
+    if (!services.carriesLanguageFiles) {
+        InstallReport report;
+        report.noLanguageFiles = true;
+        report.copyFailed = true;
+        state.copyFailed = true;
+        ui.endLoading();
+        ui.showMessage(kNoLanguageFilesMessage, {}, MessageIcon::Exclamation);
+        return report;
+    }
     state.command10Text = "rw";
     transactions.command10();
 

@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/shared_state.h"
-#include "core/user_message.h"
+#include "protocol/shared_state.h"
+#include "base/user_message.h"
 #include "protocol/device_transactions.h"
 
 namespace lumiscan {
@@ -25,6 +27,9 @@ struct InstallPlan {
 // the payload catalogue and the payload transfer in the programs, fakes in
 // tests. The writer returns whether the file exists afterwards.
 struct InstallServices {
+    // False in a build made without the language files: the install then
+    // tells the user so and leaves the box alone.
+    bool carriesLanguageFiles = true;
     std::function<InstallPlan(int languageIndex, int generation)> planFor;
     std::function<bool(const std::string& resourceType, int resourceId, const std::string& targetPath)> writePayloadFile;
 };
@@ -48,7 +53,12 @@ struct InstallReport {
     int fileCount = 0;
     bool copyFailed = false;
     bool codepageConfirmed = false;  // the box answered set-codepage (the flow goes on either way)
+    bool noLanguageFiles = false;    // this build carries none; nothing was sent
 };
+
+inline constexpr std::string_view kNoLanguageFilesMessage =
+    "This build of the utility carries no language files, so it cannot install a language.\n"
+    "Use a build made with its language files (the default build) to install one.";
 
 // The disk share name to generation and folder: empty or "HDD_a" (any case)
 // is generation 1 in "HDD_a\.codepages"; "HDD_1" (any case) is generation 2
@@ -57,7 +67,8 @@ struct InstallReport {
 // files and copies nothing.
 InstallReport targetForShareName(const std::string& shareName);
 
-// The whole install: command 10 "rw", the share-name query (up to 10
+// The whole install (in a build without language files only
+// kNoLanguageFilesMessage, with copyFailed set): command 10 "rw", the share-name query (up to 10
 // times), the copies in catalogue order stopping at the first failure,
 // then set-codepage, or command 13 "stop" and "Please check hard drives.".
 // Files written before a failure stay on the box. Sets state.copyFailed.

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/language_prechecks.h"
 
-#include "multilang/languages.h"
+#include "base/languages.h"
 
 namespace lumiscan {
 
@@ -9,60 +10,43 @@ constexpr int kTries = 10;
 constexpr std::chrono::milliseconds kTryPause{1000};
 }  // namespace
 
-int languageIndexForCodepage(int codepage) {
-    for (std::size_t i = 0; i < kLanguages.size(); ++i)
-        if (kLanguages[i].codepage == codepage) return static_cast<int>(i);
-    return 2;
-}
-
-int answerNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 0x7FFFFFFF) return 0;  // out of range: no codepage, no disk state
-    }
-    return static_cast<int>(negative ? -value : value);
+DiskState diskStateOf(std::string_view answer) {
+    const int value = answerNumber(answer);
+    if (value < static_cast<int>(DiskState::NoDrive) || value > static_cast<int>(DiskState::AlreadyEnabled))
+        return DiskState::NotSupported;
+    return static_cast<DiskState>(value);
 }
 
 PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& transactions, platform::Clock& clock,
                                      LanguageFlowUi& ui) {
     PrecheckOutcome outcome;
-    int disk = 0;
     for (int i = 0; i < kTries; ++i) {
         state.ideok.clear();
         transactions.diskStateQuery();
         ++outcome.diskQueries;
         clock.sleepFor(kTryPause);
-        disk = answerNumber(state.ideok.view());
-        if (disk >= 1 && disk <= 4) break;
+        outcome.disk = diskStateOf(state.ideok.view());
+        if (outcome.disk != DiskState::NotSupported) break;
     }
 
     const std::string_view noCaption;  // the program's own name
-    switch (disk) {
-        case 1:
-            outcome.disk = DiskState::NoDrive;
+    switch (outcome.disk) {
+        case DiskState::NoDrive:
             ui.showMessage(
                 "No hard drives were detected.\nPlease verify that the hard drives are properly connected before "
                 "continuing.",
                 noCaption, MessageIcon::None);
             break;
-        case 2:
-            outcome.disk = DiskState::NotFormatted;
+        case DiskState::NotFormatted:
             ui.showMessage("Please format hard drive.", noCaption, MessageIcon::None);
             ui.startCommand("explorer http://" + state.selectedAddress.str());
             break;
-        case 3: outcome.disk = DiskState::Ready; break;
-        case 4:
-            outcome.disk = DiskState::AlreadyEnabled;
+        case DiskState::Ready: break;
+        case DiskState::AlreadyEnabled:
             ui.showMessage("Unicode language support is already enabled on this device", noCaption,
                            MessageIcon::None);
             break;
-        default:
-            outcome.disk = DiskState::NotSupported;
+        case DiskState::NotSupported:
             ui.showMessage("Multi-language options are not supported on this device.", noCaption, MessageIcon::None);
     }
     if (outcome.disk != DiskState::Ready) {

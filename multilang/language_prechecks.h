@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include <string_view>
 
 #include <string>
 
-#include "core/shared_state.h"
-#include "core/user_message.h"
+#include "protocol/shared_state.h"
+#include "base/user_message.h"
 #include "platform/clock.h"
 #include "protocol/device_transactions.h"
 
@@ -17,7 +20,11 @@ public:
     virtual void startCommand(const std::string& commandLine) = 0;
 };
 
+// The disk-state query's answers 1 to 4; anything else is NotSupported.
 enum class DiskState { NoDrive = 1, NotFormatted = 2, Ready = 3, AlreadyEnabled = 4, NotSupported = 0 };
+
+// The disk state a box's answer text ("ideok") names, read like atoi.
+DiskState diskStateOf(std::string_view answer);
 
 struct PrecheckOutcome {
     DiskState disk = DiskState::NotSupported;

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload_transfer.h"
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 
 namespace lumiscan {
 
@@ -34,6 +35,24 @@ bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& s
     const bool written = shares.exists(targetPath) && complete;
     copyFailed = !written;
     return written;
+}
+
+InstallServices embeddedInstallServices(SharedState& state, platform::ShareFiles& shareFiles) {
+    InstallServices install;
+    install.carriesLanguageFiles = PayloadCatalogue::carriesFiles();
+    install.planFor = [](int languageIndex, int generation) {
+        InstallPlan plan;
+        for (const auto& entry : PayloadCatalogue::installList(languageIndex, generation)) {
+            plan.files.push_back({entry.resourceId, std::string(entry.fileName)});
+        }
+        plan.codepageText = std::string(PayloadCatalogue::codepageText(languageIndex));
+        return plan;
+    };
+    install.writePayloadFile = [&state, &shareFiles](const std::string& type, int id, const std::string& path) {
+        return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path,
+                                state.copyFailed);
+    };
+    return install;
 }
 
 }  // namespace lumiscan

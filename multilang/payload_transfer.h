@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string_view>
 
+#include "multilang/install_sequence.h"
 #include "multilang/payload/payload_catalogue.h"
 #include "platform/share_files.h"
+#include "protocol/shared_state.h"
 
 namespace lumiscan {
 
@@ -18,5 +21,10 @@ namespace lumiscan {
 bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares,
                       std::string_view resourceType, unsigned resourceId, std::string_view targetPath,
                       bool& copyFailed);
+
+// What the programs install with: the embedded catalogue's plans, its
+// files written by WritePayloadFile onto `shareFiles` (which must outlive
+// the services), state.copyFailed kept as the install goes.
+InstallServices embeddedInstallServices(SharedState& state, platform::ShareFiles& shareFiles);
 
 }  // namespace lumiscan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/restart_wait.h"
 
 namespace lumiscan {

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace lumiscan::platform {
 
@@ -12,6 +14,26 @@ public:
     virtual ~Clock() = default;
     virtual TimePoint now() = 0;
     virtual void sleepFor(std::chrono::milliseconds duration) = 0;
+
+    // Sleeps until `deadline` (not at all when it has passed). Steps timed
+    // from one schedule do not add up the lateness of every wake-up, as
+    // back-to-back sleepFor calls do. This default sleeps the rest rounded
+    // up to whole milliseconds; a real clock sleeps to the deadline itself.
+    virtual void sleepUntil(TimePoint deadline) {
+        const auto rest = deadline - now();
+        if (rest > TimePoint::duration::zero()) sleepFor(std::chrono::ceil<std::chrono::milliseconds>(rest));
+    }
+
+    // Work that runs on several threads at once (discovery's interface
+    // entries) runs each part as a lane: beginLanes(n) on the starting
+    // thread before any lane runs, runInLane(i, work) on the thread that
+    // does part i, endLanes() on the starting thread once every lane has
+    // returned. A clock that threads can share just runs the work; a test's
+    // fake clock gives each lane a time of its own, so that the lanes stay
+    // deterministic, and takes on the latest lane's time at the end.
+    virtual void beginLanes(int /*count*/) {}
+    virtual void runInLane(int /*index*/, const std::function<void()>& work) { work(); }
+    virtual void endLanes() {}
 };
 
 }  // namespace lumiscan::platform

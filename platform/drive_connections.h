@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
@@ -29,6 +30,14 @@ public:
                                const std::string& password) = 0;
     // False when the letter has no connection or it cannot be removed.
     virtual bool cancelConnection(char letter) = 0;
+    // Where the letter's share can be opened in the user's desktop session
+    // (a folder or a URL), on a platform that mounts shares there; nothing
+    // elsewhere, and when it is not mounted.
+    virtual std::optional<std::string> mountPlaceOf(char /*letter*/) { return std::nullopt; }
+    // Why the share of the last addConnection is not where the user's file
+    // manager shows shares, for the user: "" when it is, or when the
+    // platform has no such place.
+    [[nodiscard]] virtual std::string mountNotice() const { return {}; }
 };
 
 }  // namespace lumiscan::platform

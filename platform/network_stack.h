@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>
@@ -12,9 +13,15 @@
 
 namespace lumiscan::platform {
 
+// The protocol's multicast group and port, which every socket of a stack
+// is set up for.
+inline constexpr std::array<std::uint8_t, 4> kProtocolGroup = {224, 0, 0, 1};
+inline constexpr std::uint16_t kProtocolPort = 13579;
+
 // One IPv4 address of the PC, as the host lists it.
 struct LocalAddress {
     std::array<std::uint8_t, 4> octets{};  // first octet of the dotted form first
+    std::array<std::uint8_t, 4> netmask{};  // of its subnet; all zero when not known
     unsigned interfaceIndex = 0;           // kernel index of the interface carrying it
     std::string interfaceName;
 };
@@ -53,6 +60,18 @@ public:
     // Either may return null when the socket cannot be set up.
     virtual std::unique_ptr<SendSocket> openSendSocket(const LocalAddress& address) = 0;
     virtual std::unique_ptr<ReceiveSocket> openReceiveSocket(const LocalAddress& address) = 0;
+
+    // A receive socket of one local address that could not be bound because
+    // another program holds the protocol's port without sharing it.
+    struct PortConflict {
+        LocalAddress address;
+        bool unicast = false;  // replies sent to the address itself go unheard
+        bool group = false;    // replies sent to the group go unheard
+    };
+    // The conflicts met by openReceiveSocket so far, on a stack that can
+    // tell them, so that the program can say who is in the way instead of
+    // reporting an empty LAN.
+    [[nodiscard]] virtual std::vector<PortConflict> portConflicts() const { return {}; }
 };
 
 }  // namespace lumiscan::platform

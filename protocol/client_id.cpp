@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/client_id.h"
 
 namespace lumiscan {

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "protocol/wire_format.h"
 
 namespace lumiscan {

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/console.h"
 #include "protocol/network_layer.h"
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "platform/network_stack.h"
 
 namespace lumiscan {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/network_layer.h"
 
 #include <algorithm>
@@ -60,9 +61,15 @@ NetworkLayer::Poll NetworkLayer::pollOnce(int interfaceIndex, std::chrono::micro
         return Poll::Nothing;
     }
     if (!socket->waitReadable(wait)) return Poll::Nothing;
-    auto size = socket->read(std::span<std::uint8_t>(buffer_.data(), wire::kMaxDatagram));
-    if (!size) return Poll::ReadFailed;
-    out.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*size));
+    // Straight into the caller's buffer: discovery polls every entry at once,
+    // each from a thread of its own.
+    out.resize(wire::kMaxDatagram);
+    auto size = socket->read(std::span<std::uint8_t>(out.data(), wire::kMaxDatagram));
+    if (!size) {
+        out.clear();
+        return Poll::ReadFailed;
+    }
+    out.resize(*size);
     return Poll::Datagram;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <chrono>
@@ -53,6 +54,8 @@ public:
     bool sendToGroup(int interfaceIndex, wire::ByteView datagram);
     enum class Poll { Nothing, ReadFailed, Datagram };
     // One wait of up to `wait` for entry i; on a datagram, `out` holds it.
+    // Calls for different entries may run on different threads at once:
+    // they share nothing but the clock.
     Poll pollOnce(int interfaceIndex, std::chrono::microseconds wait, wire::Bytes& out);
 
     // Reads and drops what waits on entry i, and what arrives within

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 
 namespace lumiscan {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/wire_format.h"
 
 #include <algorithm>
@@ -47,25 +48,6 @@ std::string addressText(std::span<const std::uint8_t, 4> octets) {
     char text[16];
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", octets[0], octets[1], octets[2], octets[3]);
     return text;
-}
-
-std::optional<std::array<std::uint8_t, 4>> addressOctets(std::string_view text) {
-    std::array<std::uint8_t, 4> octets{};
-    const char* p = text.data();
-    const char* end = text.data() + text.size();
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (p == end || *p != '.') return std::nullopt;
-            ++p;
-        }
-        unsigned value = 0;
-        auto [next, ec] = std::from_chars(p, end, value);
-        if (ec != std::errc() || next == p || next - p > 3 || value > 255) return std::nullopt;
-        octets[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
-        p = next;
-    }
-    if (p != end) return std::nullopt;
-    return octets;
 }
 
 Bytes buildDiscoveryRequest(const ClientId& client) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Every datagram layout of the management protocol is built and parsed here
@@ -12,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/parse_ipv4.h"
+#include "platform/network_stack.h"
+
 namespace lumiscan::wire {
 
-constexpr std::uint16_t kPort = 13579;
-constexpr std::array<std::uint8_t, 4> kGroup = {224, 0, 0, 1};
+constexpr std::uint16_t kPort = platform::kProtocolPort;
+constexpr std::array<std::uint8_t, 4> kGroup = platform::kProtocolGroup;
 constexpr std::size_t kMaxDatagram = 4096;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -81,8 +85,10 @@ constexpr std::uint8_t kLoginSeparator[2] = {0x55, 0xAA};
 
 // "%d.%d.%d.%d" of four bytes, first octet first.
 std::string addressText(std::span<const std::uint8_t, 4> octets);
-// Four octets of a strict dotted-decimal text (what addressText produces).
-std::optional<std::array<std::uint8_t, 4>> addressOctets(std::string_view text);
+// The dotted text of an address as the boxes write it (parseDottedQuad).
+inline std::optional<std::array<std::uint8_t, 4>> addressOctets(std::string_view text) {
+    return parseDottedQuad(text);
+}
 
 Bytes buildDiscoveryRequest(const ClientId& client);
 Bytes buildLoginPayload(std::string_view user, std::string_view password);

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "shares/drive_mapping.h"
 
 #include <cctype>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 #include "shares/windows_version_name.h"
 
 namespace lumiscan {

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/drive_connections.h"
 #include "platform/system_facts.h"
 #include "shares/reachability_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shares/mapped_drive_table.h"
 
 namespace lumiscan {

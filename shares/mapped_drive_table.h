@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "core/bounded_text.h"
+#include "base/bounded_text.h"
 #include "platform/drive_connections.h"
 
 namespace lumiscan {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shares/reachability_check.h"
 
 #include <string>

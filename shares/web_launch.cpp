@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shares/web_launch.h"
 
 namespace lumiscan {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/browser_registry.h"
 #include "platform/command_starter.h"
 #include "shares/drive_mapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shares/windows_version_name.h"
 
 namespace lumiscan {

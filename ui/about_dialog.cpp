@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "ui/about_dialog.h"
 
-#include "resources/resource_ids.h"
+#include "ui/resources/resource_ids.h"
 
 namespace lumiscan::ui {
 

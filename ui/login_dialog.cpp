@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "ui/login_dialog.h"
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "shares/windows_version_name.h"
 
 #include <utility>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/system_facts.h"
 #include "ui/framework/dialog.h"
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_dialog.h"
 
 #include <array>
 #include <cctype>
 #include <cstring>
 
-#include "core/parse_ipv4.h"
-#include "core/subnet.h"
+#include "base/parse_ipv4.h"
+#include "base/subnet.h"
 #include "protocol/discovery.h"
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "shares/web_launch.h"
 #include "ui/about_dialog.h"
 #include "ui/main_window_lan_settings_ui.h"

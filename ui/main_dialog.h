@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <memory>
 #include <optional>
 
 #include "shares/drive_mapping.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 #include "ui/framework/dialog.h"
 
 namespace lumiscan::ui {

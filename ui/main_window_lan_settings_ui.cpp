@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_window_lan_settings_ui.h"
 
-#include "resources/control_ids.h"
+#include "ui/resources/control_ids.h"
 #include "ui/login_dialog.h"
 #include "ui/main_dialog.h"
-#include "ui/message_box_icon_of.h"
+#include "ui/common/message_box_icon_of.h"
 
 namespace lumiscan::ui {
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 
 namespace lumiscan::ui {
 

@@ -1,33 +1,25 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <memory>
 
-#include "core/shared_state.h"
-#include "platform/linux/desktop_browser_registry.h"
-#include "platform/linux/linux_connection_tester.h"
-#include "platform/linux/linux_drive_connections.h"
-#include "platform/linux/linux_network_stack.h"
-#include "platform/linux/linux_system_facts.h"
-#include "platform/linux/smb_share_files.h"
-#include "platform/linux/spawn_command_starter.h"
-#include "platform/linux/stderr_console.h"
-#include "platform/linux/system_clock.h"
-#include "platform/linux/system_random_source.h"
+#include "platform/services.h"
 #include "protocol/device_transactions.h"
 #include "protocol/network_layer.h"
+#include "protocol/shared_state.h"
 #include "shares/mapped_drive_table.h"
 #include "shares/reachability_check.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 
 namespace lumiscan::ui {
 
-// The program's services for its window: the Linux side of every
-// platform interface, the one SharedState of the run, the network layer
-// and the flows built on them. Lives for the whole run, on the stack of
-// main.
+// The program's services for its window: the platform's side of every
+// interface (made by the services main picked), the one SharedState of the
+// run, the network layer and the flows built on them. Lives for the whole
+// run, on the stack of main.
 class MainWindowServices {
 public:
-    MainWindowServices();
+    explicit MainWindowServices(platform::Services& platform);
     MainWindowServices(const MainWindowServices&) = delete;
     MainWindowServices& operator=(const MainWindowServices&) = delete;
 
@@ -36,26 +28,26 @@ public:
     // because another program holds the protocol's port; empty otherwise.
     std::string portInUseWarning() const;
     NetworkLayer& network() { return network_; }
-    platform::Clock& clock() { return clock_; }
+    platform::Clock& clock() { return *clock_; }
 
 private:
     SharedState state_;
-    platform::LinuxNetworkStack stack_;
-    platform::SystemClock clock_;
-    platform::SystemRandomSource random_;
+    std::unique_ptr<platform::NetworkStack> stack_;
+    std::unique_ptr<platform::Clock> clock_;
+    std::unique_ptr<platform::RandomSource> random_;
     // The answers' trace lines are for the command line; a window has no
     // console to show them on.
-    platform::StderrConsole console_{false};
+    std::unique_ptr<platform::Console> console_;
     NetworkLayer network_;
     DeviceTransactions transactions_;
     MappedDriveTable driveTable_;
-    std::unique_ptr<platform::LinuxDriveConnections> drives_;
-    platform::LinuxSystemFacts facts_;
-    platform::SpawnCommandStarter commands_;
-    platform::DesktopBrowserRegistry browser_;
-    platform::LinuxConnectionTester tester_;
+    std::unique_ptr<platform::DriveConnections> drives_;
+    std::unique_ptr<platform::SystemFacts> facts_;
+    std::unique_ptr<platform::CommandStarter> commands_;
+    std::unique_ptr<platform::BrowserRegistry> browser_;
+    std::unique_ptr<platform::ConnectionTester> tester_;
     ReachabilityCheck reachability_;
-    platform::SmbShareFiles shareFiles_;
+    std::unique_ptr<platform::ShareFiles> shareFiles_;
     AppServices services_;
 };
 

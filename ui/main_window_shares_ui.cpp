@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_window_shares_ui.h"
 
 #include "ui/login_dialog.h"
 #include "ui/main_dialog.h"
-#include "ui/message_box_icon_of.h"
+#include "ui/common/message_box_icon_of.h"
 
 namespace lumiscan::ui {
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Test of the real lumiscan-cli: "payload list --json" names the 41 files with
 # their sizes and SHA-256, and "payload extract" writes files byte-identical
 # to the ones the build embedded. CMake's own SHA-256 checks the program's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/elf_module.h"
 
 #include "multilang/payload/byte_reader.h"

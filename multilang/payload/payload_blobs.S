@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Embeds the payload files into the program, one read-only blob each,
  * with a 32-bit size beside it, so the catalogue never reads a file at run
  * time. The build assembles this with the folder of the 41 checked files

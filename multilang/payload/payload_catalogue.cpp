@@ -1,17 +1,20 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/payload_catalogue.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "multilang/languages.h"
+#include "base/languages.h"
 
+#if LUMISCAN_PAYLOAD_EMBEDDED
 // The embedded bytes: one symbol pair per file, made by payload_blobs.S.
 #define LUMISCAN_PAYLOAD_FILE(id, name)                             \
     extern "C" const std::uint8_t lumiscan_payload_##id[];         \
     extern "C" const std::uint32_t lumiscan_payload_##id##_size;
 #include "multilang/payload/payload_files.def"
 #undef LUMISCAN_PAYLOAD_FILE
+#endif
 
 namespace lumiscan {
 
@@ -79,11 +82,15 @@ bool contains(std::span<const PayloadEntry> list, std::uint16_t id) {
 }  // namespace
 
 const PayloadCatalogue& PayloadCatalogue::embedded() {
+#if LUMISCAN_PAYLOAD_EMBEDDED
     static const PayloadCatalogue catalogue(std::vector<PayloadResource>{
 #define LUMISCAN_PAYLOAD_FILE(id, name) {id, name, {lumiscan_payload_##id, lumiscan_payload_##id##_size}},
 #include "multilang/payload/payload_files.def"
 #undef LUMISCAN_PAYLOAD_FILE
     });
+#else
+    static const PayloadCatalogue catalogue(std::vector<PayloadResource>{});
+#endif
     return catalogue;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,11 @@ public:
     static constexpr std::string_view kResourceType = "CODEPAGE";
     static constexpr int kLanguageCount = 6;
 
-    // The 41 files built into this program.
+    // The 41 files built into this program; none in a build configured
+    // with -DLUMISCAN_PAYLOAD=OFF.
     static const PayloadCatalogue& embedded();
+    // False when this build carries no language files.
+    static bool carriesFiles() { return !embedded().resources().empty(); }
 
     // A catalogue of other bytes, for tests.
     explicit PayloadCatalogue(std::vector<PayloadResource> resources);

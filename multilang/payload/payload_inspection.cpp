@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/payload_inspection.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/samba_codepage_file.h"
 
 #include "multilang/payload/byte_reader.h"

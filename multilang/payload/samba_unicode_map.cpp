@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/samba_unicode_map.h"
 
 #include "multilang/payload/byte_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "multilang/payload/sha256.h"
 
 #include <algorithm>

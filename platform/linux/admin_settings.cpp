@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/admin_settings.h"
 
 #include <sys/stat.h>
@@ -6,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 #include "platform/linux/config_directory.h"
 
 namespace lumiscan::platform {

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <iosfwd>
 
-#include "core/lan_settings.h"
+#include "platform/admin_credentials.h"
 
 namespace lumiscan::platform {
 

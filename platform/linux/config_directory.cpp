@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/config_directory.h"
 
 #include <pwd.h>

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/desktop_browser_registry.h"
-
-#include <gio/gio.h>
 
 #include <cstring>
 #include <memory>
+
+#include "platform/linux/gio_library.h"
 
 namespace lumiscan::platform {
 
@@ -13,31 +14,31 @@ constexpr const char* kBrowserKey = "Software\\Clients\\StartMenuInternet";
 constexpr const char* kCommandKeyTail = "\\shell\\open\\command";
 
 struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { gioLibrary()->objectUnref(object); }
 };
 using AppInfoPtr = std::unique_ptr<GAppInfo, ObjectUnref>;
 
 std::string nameOf(GAppInfo* app) {
-    const char* name = g_app_info_get_name(app);
+    const char* name = gioLibrary()->appInfoGetName(app);
     return name ? name : "";
 }
 
 std::string commandOf(GAppInfo* app) {
-    const char* line = g_app_info_get_commandline(app);
+    const char* line = gioLibrary()->appInfoGetCommandline(app);
     return line ? withoutFieldCodes(line) : "";
 }
 
 // The default handler first: two installed browsers may carry one name.
-AppInfoPtr browserNamed(const std::string& name) {
-    AppInfoPtr preferred(g_app_info_get_default_for_uri_scheme("http"));
+AppInfoPtr browserNamed(const GioLibrary& gio, const std::string& name) {
+    AppInfoPtr preferred(gio.appInfoGetDefaultForUriScheme("http"));
     if (preferred && nameOf(preferred.get()) == name) return preferred;
-    GList* all = g_app_info_get_all_for_type("x-scheme-handler/http");
+    GList* all = gio.appInfoGetAllForType("x-scheme-handler/http");
     AppInfoPtr found;
     for (GList* item = all; item; item = item->next) {
         auto* app = static_cast<GAppInfo*>(item->data);
-        if (!found && nameOf(app) == name) found.reset(G_APP_INFO(g_object_ref(app)));
+        if (!found && nameOf(app) == name) found.reset(static_cast<GAppInfo*>(gio.objectRef(app)));
     }
-    g_list_free_full(all, g_object_unref);
+    gio.listFreeFull(all, gio.objectUnref);
     return found;
 }
 
@@ -78,15 +79,19 @@ std::string withoutFieldCodes(const std::string& exec) {
 std::string DesktopBrowserRegistry::readRegistryText(RegistryRoot root, const std::string& subKey,
                                                      const std::string& valueName) {
     if (root != RegistryRoot::LocalMachine || !valueName.empty()) return "";
+    // Without GIO no browser is known: the reader then falls back as on a
+    // system with none registered.
+    const GioLibrary* gio = gioLibrary();
+    if (gio == nullptr) return "";
     std::string text;
     const std::string prefix = std::string(kBrowserKey) + "\\";
     if (subKey == kBrowserKey) {
-        AppInfoPtr app(g_app_info_get_default_for_uri_scheme("http"));
+        AppInfoPtr app(gio->appInfoGetDefaultForUriScheme("http"));
         if (app) text = nameOf(app.get());
     } else if (subKey.compare(0, prefix.size(), prefix) == 0 && endsWith(subKey, kCommandKeyTail) &&
                subKey.size() >= prefix.size() + std::strlen(kCommandKeyTail)) {
         std::string name = subKey.substr(prefix.size(), subKey.size() - prefix.size() - std::strlen(kCommandKeyTail));
-        if (AppInfoPtr app = browserNamed(name)) text = commandOf(app.get());
+        if (AppInfoPtr app = browserNamed(*gio, name)) text = commandOf(app.get());
     }
     // A value that does not fit the reader's buffer reads as none.
     if (text.size() >= kValueBufferBytes) return "";

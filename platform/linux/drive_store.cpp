@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/drive_store.h"
 
 #include <fcntl.h>

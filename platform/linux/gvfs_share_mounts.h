@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "platform/linux/share_mounts.h"
 
@@ -24,8 +26,10 @@ public:
     // How often the last mount was asked for a password; the answer is
     // given once and refused after, so this is at most 2.
     [[nodiscard]] int passwordQuestionsOfLastMount() const { return passwordQuestions_; }
+    std::string lastMountError() override { return lastMountError_; }
 
 private:
+    std::string lastMountError_;
     std::chrono::seconds timeout_;
     int passwordQuestions_ = 0;
 };

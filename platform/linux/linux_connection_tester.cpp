@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/linux_connection_tester.h"
 
 #include <arpa/inet.h>

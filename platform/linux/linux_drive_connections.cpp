@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/linux_drive_connections.h"
 
 #include <strings.h>
@@ -12,6 +13,21 @@ namespace {
 bool isLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 
 }  // namespace
+
+std::string mountRefusalNotice(const std::string& sessionError) {
+    std::string notice = "The drive is mapped, but the file manager does not show the share: the desktop refused to "
+                         "mount it";
+    notice += sessionError.empty() ? "." : " (" + sessionError + ").";
+    // Every box speaks SMB1 only, so that is the reason whatever words the
+    // session found for it ("Software caused connection abort", mostly).
+    notice +=
+        "\nThe boxes speak only the old SMB1 protocol, which the desktop's SMB client refuses unless told "
+        "otherwise. To let it mount them, add this line to the [global] section of ~/.smb/smb.conf (for you "
+        "alone) or of /etc/samba/smb.conf (for everyone on this PC); the shares mapped after that show there:\n"
+        "    client min protocol = NT1\n"
+        "SMB1 is old and unencrypted: allow it only on a LAN you trust.";
+    return notice;
+}
 
 LinuxDriveConnections::LinuxDriveConnections(DriveStore store, std::unique_ptr<ShareAccessCheck> check,
                                              std::unique_ptr<ShareMounts> mounts)
@@ -44,7 +60,8 @@ bool LinuxDriveConnections::addConnection(char letter, const std::string& remote
     if (!store_.record(letter, remoteName)) return false;
     // The letter stands once recorded; a mount the session refuses only
     // means the file manager does not show it (the drive list says so).
-    if (mounts_) mounts_->mount(*share, user, password);
+    mountNotice_.clear();
+    if (mounts_ && !mounts_->mount(*share, user, password)) mountNotice_ = mountRefusalNotice(mounts_->lastMountError());
     return true;
 }
 

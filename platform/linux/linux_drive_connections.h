@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <memory>
@@ -32,13 +33,22 @@ public:
     bool cancelConnection(char letter) override;
 
     // Where the letter's share is mounted in the desktop session, if it is.
-    std::optional<std::string> mountPlaceOf(char letter);
+    std::optional<std::string> mountPlaceOf(char letter) override;
+    std::string mountNotice() const override { return mountNotice_; }
     [[nodiscard]] const DriveStore& store() const { return store_; }
 
 private:
     DriveStore store_;
     std::unique_ptr<ShareAccessCheck> check_;
     std::unique_ptr<ShareMounts> mounts_;
+    std::string mountNotice_;
 };
+
+// The text that tells why the desktop did not mount a share our own client
+// reached, from the session's error. The boxes speak only SMB1, which the
+// desktop's client (its own context, from the Samba configuration files)
+// refuses unless a file allows it: the notice names the line and the
+// files, and nothing here ever writes them.
+std::string mountRefusalNotice(const std::string& sessionError);
 
 }  // namespace lumiscan::platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/linux_network_stack.h"
 
 #include <arpa/inet.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "protocol/wire_format.h"
 
 namespace lumiscan::platform {
 
@@ -76,7 +76,7 @@ public:
     }
 
     bool sendToGroup(std::span<const std::uint8_t> datagram) override {
-        sockaddr_in to = socketAddress(wire::kGroup, wire::kPort);
+        sockaddr_in to = socketAddress(kProtocolGroup, kProtocolPort);
         ssize_t n = ::sendto(fd_.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to),
                              sizeof to);
         return n == static_cast<ssize_t>(datagram.size());
@@ -153,6 +153,8 @@ std::vector<LocalAddress> LinuxNetworkStack::localAddresses() {
         LocalAddress address;
         const auto* sin = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
         std::memcpy(address.octets.data(), &sin->sin_addr.s_addr, 4);
+        if (it->ifa_netmask && it->ifa_netmask->sa_family == AF_INET)
+            std::memcpy(address.netmask.data(), &reinterpret_cast<const sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr, 4);
         address.interfaceIndex = ::if_nametoindex(it->ifa_name);
         address.interfaceName = it->ifa_name;
         result.push_back(address);
@@ -174,7 +176,7 @@ std::unique_ptr<ReceiveSocket> LinuxNetworkStack::openReceiveSocket(const LocalA
     Fd unicast(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (unicast.valid()) {
         setIntOption(unicast.get(), SOL_SOCKET, SO_REUSEADDR, 1);
-        sockaddr_in local = socketAddress(address.octets, wire::kPort);
+        sockaddr_in local = socketAddress(address.octets, kProtocolPort);
         if (::bind(unicast.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
             conflict.unicast = errno == EADDRINUSE;
             unicast.reset();
@@ -187,9 +189,9 @@ std::unique_ptr<ReceiveSocket> LinuxNetworkStack::openReceiveSocket(const LocalA
     if (group.valid()) {
         setIntOption(group.get(), SOL_SOCKET, SO_REUSEADDR, 1);
         setIntOption(group.get(), IPPROTO_IP, IP_MULTICAST_ALL, 0);
-        sockaddr_in any = socketAddress(wire::kGroup, wire::kPort);
+        sockaddr_in any = socketAddress(kProtocolGroup, kProtocolPort);
         ip_mreqn join{};
-        join.imr_multiaddr = toInAddr(wire::kGroup);
+        join.imr_multiaddr = toInAddr(kProtocolGroup);
         join.imr_address = toInAddr(address.octets);
         join.imr_ifindex = static_cast<int>(address.interfaceIndex);
         if (::bind(group.get(), reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <vector>
@@ -20,17 +21,7 @@ public:
     std::vector<LocalAddress> localAddresses() override;
     std::unique_ptr<SendSocket> openSendSocket(const LocalAddress& address) override;
     std::unique_ptr<ReceiveSocket> openReceiveSocket(const LocalAddress& address) override;
-
-    // A receive socket of one local address that could not be bound because
-    // another program holds the protocol's port without sharing it.
-    struct PortConflict {
-        LocalAddress address;
-        bool unicast = false;  // replies sent to the address itself go unheard
-        bool group = false;    // replies sent to the group go unheard
-    };
-    // The conflicts met by openReceiveSocket so far, so that the program can
-    // tell the user who is in the way instead of reporting an empty LAN.
-    [[nodiscard]] const std::vector<PortConflict>& portConflicts() const { return conflicts_; }
+    [[nodiscard]] std::vector<PortConflict> portConflicts() const override { return conflicts_; }
 
 private:
     std::vector<PortConflict> conflicts_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/linux_system_facts.h"
 
 #include <pwd.h>

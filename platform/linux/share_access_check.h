@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 namespace lumiscan::platform {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 namespace lumiscan::platform {
 
@@ -20,6 +21,9 @@ public:
     // Where the mount is reached: a local folder when the session offers
     // one, else the mount's URL. Nothing when not mounted.
     virtual std::optional<std::string> mountPlace(const RemoteNameParts& share) = 0;
+    // Why the last mount failed, in the session's own words; "" when it
+    // did not fail or no reason is known.
+    virtual std::string lastMountError() { return ""; }
 };
 
 }  // namespace lumiscan::platform

@@ -1,10 +1,13 @@
+# SPDX-License-Identifier: MIT
 # Shares and web access on Linux: drive letters over libsmbclient and GVfs,
 # the default browser from GIO, command start through GLib's spawn, and the
-# TCP check of a box's web port.
+# TCP check of a box's web port. libsmbclient and GIO are opened at run
+# time (smb_client_library.cpp, gio_library.cpp): only their headers are
+# used here, and packaging/ names them among the package's dependencies.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(LUMISCAN_SHARES_SMBCLIENT REQUIRED IMPORTED_TARGET smbclient)
-pkg_check_modules(LUMISCAN_SHARES_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(LUMISCAN_SHARES_GIO REQUIRED gio-2.0)
 target_sources(lumiscan_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/gio_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_connection_tester.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_browser_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spawn_command_starter.cpp
@@ -12,4 +15,4 @@ target_sources(lumiscan_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gvfs_share_mounts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_drive_connections.cpp
 )
-target_link_libraries(lumiscan_platform PRIVATE PkgConfig::LUMISCAN_SHARES_SMBCLIENT PkgConfig::LUMISCAN_SHARES_GIO)
+target_include_directories(lumiscan_platform SYSTEM PRIVATE ${LUMISCAN_SHARES_GIO_INCLUDE_DIRS})

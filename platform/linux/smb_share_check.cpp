@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/smb_share_check.h"
 
-#include <libsmbclient.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/linux/smb_client_library.h"
 
 namespace lumiscan::platform {
 
@@ -23,7 +25,7 @@ void copyInto(char* buffer, int size, const std::string& text) {
 
 void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, char* user, int userSize,
                      char* password, int passwordSize) {
-    auto* credentials = static_cast<Credentials*>(smbc_getOptionUserData(context));
+    auto* credentials = static_cast<Credentials*>(smbClientLibrary()->getOptionUserData(context));
     copyInto(user, userSize, *credentials->user);
     copyInto(password, passwordSize, *credentials->password);
 }
@@ -31,36 +33,38 @@ void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, cha
 }  // namespace
 
 bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& user, const std::string& password) {
+    const SmbClientLibrary* smb = smbClientLibrary();
+    if (smb == nullptr) return false;
     const std::string sentUser = user.empty() ? kGuestUser : user;
     Credentials credentials{&sentUser, &password};
-    SMBCCTX* context = smbc_new_context();
-    if (!context) return false;
-    // Level 0 and standard error: the library must neither talk on our
-    // standard output nor log anything about the login.
-    smbc_setDebug(context, 0);
-    smbc_setOptionDebugToStderr(context, 1);
-    smbc_setTimeout(context, static_cast<int>(timeout_.count()));
-    // A refused login must fail the attempt, not turn into an anonymous one.
-    smbc_setOptionNoAutoAnonymousLogin(context, 1);
-    // Only the name and password given count: no Kerberos ticket, and no
-    // cached credential, which the library would reach for instead of an
-    // empty password and then fail the guest login with.
-    smbc_setOptionUseKerberos(context, 0);
-    smbc_setOptionFallbackAfterKerberos(context, 1);
-    smbc_setOptionUseCCache(context, 0);
-    smbc_setUser(context, sentUser.c_str());
-    smbc_setOptionUserData(context, &credentials);
-    smbc_setFunctionAuthDataWithContext(context, giveCredentials);
-    if (!smbc_init_context(context)) {
-        smbc_free_context(context, 0);
-        return false;
-    }
     const std::string url = smbShareUrl(share);
-    SMBCFILE* folder = smbc_getFunctionOpendir(context)(context, url.c_str());
-    const bool opened = folder != nullptr;
-    if (folder) smbc_getFunctionClosedir(context)(context, folder);
-    smbc_free_context(context, 1);
-    return opened;
+    auto attempt = [&] {
+        SMBCCTX* context = newBoxContext(*smb, [&](SMBCCTX* made) {
+            smb->setTimeout(made, static_cast<int>(timeout_.count()));
+            // Only the name and password given count: no cached credential,
+            // which the library would reach for instead of an empty password
+            // and then fail the guest login with.
+            smb->setOptionUseCCache(made, 0);
+            smb->setUser(made, sentUser.c_str());
+            smb->setOptionUserData(made, &credentials);
+            smb->setFunctionAuthDataWithContext(made, giveCredentials);
+        });
+        if (context == nullptr) return EIO;
+        SMBCFILE* folder = smb->getFunctionOpendir(context)(context, url.c_str());
+        const int error = folder != nullptr ? 0 : errno;
+        if (folder) smb->getFunctionClosedir(context)(context, folder);
+        smb->freeContext(context, 1);
+        return error;
+    };
+    int error = attempt();
+    // A password the box refused may have been right in a form it cannot
+    // check: the boxes' Samba verifies LM and NTLMv1 responses only. The
+    // second try, on a connection of its own, sends NTLMv1.
+    if (!user.empty() && (error == EACCES || error == EPERM)) {
+        NtlmV1Login older(*smb);
+        error = attempt();
+    }
+    return error == 0;
 }
 
 }  // namespace lumiscan::platform

@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/smb_share_files.h"
 
 #include <fcntl.h>
-#include <libsmbclient.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "platform/linux/smb_client_library.h"
 
 namespace lumiscan::platform {
 
@@ -85,31 +88,37 @@ std::optional<std::string> SmbShareFiles::shareUrlFromUnc(std::string_view uncPa
     return "smb://" + percentEncoded(parts->server) + "/" + percentEncoded(parts->path.front()) + "/";
 }
 
-SmbShareFiles::SmbShareFiles(int timeoutMilliseconds) {
-    context_ = smbc_new_context();
-    if (context_ == nullptr) return;
-    smbc_setDebug(context_, 0);
-    smbc_setTimeout(context_, timeoutMilliseconds);
-    smbc_setOptionUserData(context_, this);
-    smbc_setFunctionAuthDataWithContext(context_, &SmbShareFiles::authenticate);
-    // The devices know no Kerberos, and a refused login must stay refused
-    // rather than turn silently into an anonymous one.
-    smbc_setOptionUseKerberos(context_, false);
-    smbc_setOptionFallbackAfterKerberos(context_, true);
-    smbc_setOptionNoAutoAnonymousLogin(context_, true);
-    if (smbc_init_context(context_) == nullptr) {
-        smbc_free_context(context_, 1);
-        context_ = nullptr;
+SmbShareFiles::SmbShareFiles(int timeoutMilliseconds) : timeoutMilliseconds_(timeoutMilliseconds) {}
+
+SmbShareFiles::~SmbShareFiles() { closeContext(); }
+
+SMBCCTX* SmbShareFiles::context() {
+    if (!contextTried_) {
+        contextTried_ = true;
+        context_ = openContext();
     }
+    return context_;
 }
 
-SmbShareFiles::~SmbShareFiles() {
-    if (context_ != nullptr) smbc_free_context(context_, 1);
+SMBCCTX* SmbShareFiles::openContext() {
+    const SmbClientLibrary* smb = smbClientLibrary();
+    if (smb == nullptr) return nullptr;
+    return newBoxContext(*smb, [&](SMBCCTX* made) {
+        smb->setTimeout(made, timeoutMilliseconds_);
+        smb->setOptionUserData(made, this);
+        smb->setFunctionAuthDataWithContext(made, &SmbShareFiles::authenticate);
+    });
+}
+
+void SmbShareFiles::closeContext() {
+    if (context_ != nullptr) smbClientLibrary()->freeContext(context_, 1);
+    context_ = nullptr;
+    contextTried_ = false;
 }
 
 void SmbShareFiles::authenticate(SMBCCTX* context, const char* server, const char* /*share*/, char* /*workgroup*/,
                                  int /*workgroupSize*/, char* user, int userSize, char* password, int passwordSize) {
-    auto* self = static_cast<SmbShareFiles*>(smbc_getOptionUserData(context));
+    auto* self = static_cast<SmbShareFiles*>(smbClientLibrary()->getOptionUserData(context));
     Login login{std::string(kGuestUser), std::string(kGuestPassword)};
     if (auto it = self->logins_.find(server ? server : ""); it != self->logins_.end()) login = it->second;
     copyInto(user, userSize, login.user);
@@ -119,32 +128,49 @@ void SmbShareFiles::authenticate(SMBCCTX* context, const char* server, const cha
 bool SmbShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
     auto parts = splitUnc(uncPath);
     auto shareUrl = shareUrlFromUnc(uncPath);
-    if (context_ == nullptr || !parts || !shareUrl) return false;
+    if (!parts || !shareUrl || context() == nullptr) return false;
+    const SmbClientLibrary& smb = *smbClientLibrary();
     Login login{std::string(user), std::string(password)};
-    if (user.empty() && password.empty()) login = {std::string(kGuestUser), std::string(kGuestPassword)};
+    const bool guest = user.empty() && password.empty();
+    if (guest) login = {std::string(kGuestUser), std::string(kGuestPassword)};
     // libsmbclient names the server to the login callback as the URL has it.
     logins_[parts->server] = login;
-    SMBCFILE* dir = smbc_getFunctionOpendir(context_)(context_, shareUrl->c_str());
-    if (dir == nullptr) return false;
-    smbc_getFunctionClosedir(context_)(context_, dir);
-    return true;
+    auto opens = [&] {
+        SMBCFILE* dir = smb.getFunctionOpendir(context_)(context_, shareUrl->c_str());
+        if (dir == nullptr) return errno;
+        smb.getFunctionClosedir(context_)(context_, dir);
+        return 0;
+    };
+    int error = opens();
+    // As the share check: a refused password gets one more try as NTLMv1,
+    // the form the boxes' Samba checks, on a fresh context so that no
+    // refused session is reused.
+    if (!guest && !ntlmV1_ && (error == EACCES || error == EPERM)) {
+        auto older = std::make_unique<NtlmV1Login>(smb);
+        closeContext();
+        if (context() == nullptr) return false;
+        error = opens();
+        if (error == 0) ntlmV1_ = std::move(older);
+    }
+    return error == 0;
 }
 
 bool SmbShareFiles::writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) {
     auto url = urlFromUnc(uncPath);
-    if (context_ == nullptr || !url) return false;
-    SMBCFILE* file = smbc_getFunctionOpen(context_)(context_, url->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!url || context() == nullptr) return false;
+    const SmbClientLibrary& smb = *smbClientLibrary();
+    SMBCFILE* file = smb.getFunctionOpen(context_)(context_, url->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file == nullptr) return false;
-    ssize_t written = smbc_getFunctionWrite(context_)(context_, file, bytes.data(), bytes.size());
-    bool closed = smbc_getFunctionClose(context_)(context_, file) == 0;
+    ssize_t written = smb.getFunctionWrite(context_)(context_, file, bytes.data(), bytes.size());
+    bool closed = smb.getFunctionClose(context_)(context_, file) == 0;
     return written == static_cast<ssize_t>(bytes.size()) && closed;
 }
 
 bool SmbShareFiles::exists(std::string_view uncPath) {
     auto url = urlFromUnc(uncPath);
-    if (context_ == nullptr || !url) return false;
+    if (!url || context() == nullptr) return false;
     struct stat status {};
-    return smbc_getFunctionStat(context_)(context_, url->c_str(), &status) == 0;
+    return smbClientLibrary()->getFunctionStat(context_)(context_, url->c_str(), &status) == 0;
 }
 
 }  // namespace lumiscan::platform

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +13,13 @@ typedef struct _SMBCCTX SMBCCTX;  // NOLINT: libsmbclient's own name for its con
 
 namespace lumiscan::platform {
 
+class NtlmV1Login;
+
 // Share files over SMB with libsmbclient: the Linux stand-in for Windows
 // networking's connections, file writes and existence tests. One object
-// keeps one client context, whose server connections later calls reuse.
+// keeps one client context, made at the first connect (the library is
+// loaded then, not when the object is), whose server connections later
+// calls reuse.
 class SmbShareFiles final : public ShareFiles {
 public:
     // The login presented when the caller gives none. Windows would log on
@@ -49,7 +55,18 @@ private:
     static void authenticate(SMBCCTX* context, const char* server, const char* share, char* workgroup,
                              int workgroupSize, char* user, int userSize, char* password, int passwordSize);
 
+    // The context, made on first use; null when the library or the context
+    // could not be had.
+    SMBCCTX* context();
+    SMBCCTX* openContext();
+    void closeContext();
+
+    int timeoutMilliseconds_;
+    bool contextTried_ = false;
     SMBCCTX* context_ = nullptr;
+    // Set once a box let a password in only with NTLMv1, for the rest of
+    // this client's writes (its connection may be made again).
+    std::unique_ptr<NtlmV1Login> ntlmV1_;
     std::map<std::string, Login> logins_;  // by server, as the URLs name it
 };
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/spawn_command_starter.h"
 
-#include <glib.h>
 #include <sys/stat.h>
+
+#include "platform/linux/gio_library.h"
 
 namespace lumiscan::platform {
 
@@ -18,7 +20,7 @@ bool directoryOfExists(const std::string& program) {
 }
 
 std::uint32_t resultOf(const GError* error, const std::string& program) {
-    if (error->domain != G_SPAWN_ERROR) return CommandStarter::kNoResources;
+    if (error->domain != gioLibrary()->spawnErrorQuark()) return CommandStarter::kNoResources;
     switch (error->code) {
         case G_SPAWN_ERROR_NOENT:
             return directoryOfExists(program) ? CommandStarter::kProgramNotFound : CommandStarter::kPathNotFound;
@@ -44,17 +46,21 @@ std::uint32_t resultOf(const GError* error, const std::string& program) {
 }  // namespace
 
 std::optional<std::vector<std::string>> commandWords(const std::string& commandLine) {
+    const GioLibrary* glib = gioLibrary();
+    if (glib == nullptr) return std::nullopt;
     gint count = 0;
     gchar** argv = nullptr;
-    if (!g_shell_parse_argv(commandLine.c_str(), &count, &argv, nullptr)) return std::nullopt;
+    if (!glib->shellParseArgv(commandLine.c_str(), &count, &argv, nullptr)) return std::nullopt;
     std::vector<std::string> words(argv, argv + count);
-    g_strfreev(argv);
+    glib->strfreev(argv);
     if (words.empty()) return std::nullopt;
     if (words[0] == "explorer") words[0] = "xdg-open";
     return words;
 }
 
 std::uint32_t SpawnCommandStarter::startCommand(const std::string& commandLine) {
+    const GioLibrary* glib = gioLibrary();
+    if (glib == nullptr) return kNoResources;
     auto words = commandWords(commandLine);
     // No program to look for is a program not found.
     if (!words) return kProgramNotFound;
@@ -67,9 +73,9 @@ std::uint32_t SpawnCommandStarter::startCommand(const std::string& commandLine) 
     // must not mix with ours on the terminal.
     auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                           G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL);
-    if (g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &error)) return kStarted;
+    if (glib->spawnAsync(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &error)) return kStarted;
     std::uint32_t result = resultOf(error, (*words)[0]);
-    g_error_free(error);
+    glib->errorFree(error);
     return result;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/stderr_console.h"
 
 #include <cstdio>

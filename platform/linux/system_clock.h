@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "platform/clock.h"
@@ -8,6 +9,7 @@ class SystemClock final : public Clock {
 public:
     TimePoint now() override;
     void sleepFor(std::chrono::milliseconds duration) override;
+    void sleepUntil(TimePoint deadline) override;
 };
 
 }  // namespace lumiscan::platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/system_random_source.h"
 
 #include <sys/random.h>

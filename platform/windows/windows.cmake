@@ -7,7 +7,8 @@ add_library(lumiscan_platform STATIC
   windows/windows_random_source.cpp
   windows/windows_system_facts.cpp
   windows/windows_console.cpp
-  windows/windows_terminal_echo.cpp
+  windows/windows_terminal.cpp
+  windows/windows_services.cpp
   windows/windows_connection_tester.cpp
   windows/windows_browser_registry.cpp
   windows/windows_command_starter.cpp
@@ -17,5 +18,5 @@ add_library(lumiscan_platform STATIC
 )
 lumiscan_target_flags(lumiscan_platform)
 target_compile_definitions(lumiscan_platform PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(lumiscan_platform PUBLIC lumiscan_core
+target_link_libraries(lumiscan_platform PUBLIC lumiscan_platform_interfaces lumiscan_base
   ws2_32 iphlpapi bcrypt wininet mpr shlwapi advapi32)

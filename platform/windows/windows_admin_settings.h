@@ -3,7 +3,7 @@
 
 #include <iosfwd>
 
-#include "core/lan_settings.h"
+#include "platform/admin_credentials.h"
 
 namespace lumiscan::platform {
 

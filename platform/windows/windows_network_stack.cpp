@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "protocol/wire_format.h"
 
 namespace lumiscan::platform {
 
@@ -75,7 +74,7 @@ public:
     }
 
     bool sendToGroup(std::span<const std::uint8_t> datagram) override {
-        sockaddr_in to = socketAddress(wire::kGroup, wire::kPort);
+        sockaddr_in to = socketAddress(kProtocolGroup, kProtocolPort);
         int n = ::sendto(s_.get(), reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()),
                          0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         return n == static_cast<int>(datagram.size());
@@ -180,14 +179,14 @@ std::unique_ptr<ReceiveSocket> WindowsNetworkStack::openReceiveSocket(const Loca
     Socket s(::socket(AF_INET, SOCK_DGRAM, 0));
     if (!s.valid()) return nullptr;
     setFlagOption(s.get(), SOL_SOCKET, SO_REUSEADDR, TRUE);
-    sockaddr_in local = socketAddress(address.octets, wire::kPort);
+    sockaddr_in local = socketAddress(address.octets, kProtocolPort);
     if (::bind(s.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         const int error = ::WSAGetLastError();
         if (error == WSAEADDRINUSE || error == WSAEACCES) conflicts_.push_back({address, true, true});
         return nullptr;
     }
     ip_mreq join{};
-    join.imr_multiaddr = toInAddr(wire::kGroup);
+    join.imr_multiaddr = toInAddr(kProtocolGroup);
     join.imr_interface = toInAddr(address.octets);
     ::setsockopt(s.get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char*>(&join), sizeof join);
     setFlagOption(s.get(), IPPROTO_IP, IP_MULTICAST_LOOP, FALSE);

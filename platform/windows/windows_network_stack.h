@@ -27,14 +27,9 @@ public:
     std::unique_ptr<SendSocket> openSendSocket(const LocalAddress& address) override;
     std::unique_ptr<ReceiveSocket> openReceiveSocket(const LocalAddress& address) override;
 
-    // A receive socket that could not be bound because another program holds
+    // Receive sockets that could not be bound because another program holds
     // the port for itself (SO_EXCLUSIVEADDRUSE or a firewall's own binding).
-    struct PortConflict {
-        LocalAddress address;
-        bool unicast = false;
-        bool group = false;
-    };
-    [[nodiscard]] const std::vector<PortConflict>& portConflicts() const { return conflicts_; }
+    [[nodiscard]] std::vector<PortConflict> portConflicts() const override { return conflicts_; }
 
 private:
     bool started_ = false;

@@ -17,8 +17,12 @@ std::string shareOfUncPath(std::string_view uncPath) {
     return std::string(uncPath.substr(0, shareEnd));
 }
 
+// winerror.h's ERROR_SMB1_NOT_AVAILABLE, which older headers lack.
+constexpr unsigned long kErrorSmb1NotAvailable = 384;
+
 std::string shareConnectAdvice(unsigned long error) {
     switch (error) {
+        case kErrorSmb1NotAvailable:
         case ERROR_BAD_NETPATH:
         case ERROR_BAD_NET_NAME:
         case ERROR_NOT_SUPPORTED:
@@ -26,8 +30,8 @@ std::string shareConnectAdvice(unsigned long error) {
             // Windows 10 1709 and later ship without the SMB 1.0 client the
             // boxes need, and then report the share as unreachable.
             return "The box's shares speak only SMB 1. Turn on the Windows feature "
-                   "\"SMB 1.0/CIFS File Sharing Support\" (its client part) in "
-                   "\"Turn Windows features on or off\", restart, and try again.";
+                   "\"SMB 1.0/CIFS Client\" (under \"SMB 1.0/CIFS File Sharing Support\" in "
+                   "\"Turn Windows features on or off\"), restart, and try again.";
         case ERROR_ACCESS_DENIED:
         case ERROR_LOGON_FAILURE:
             return "The box refused the login to its share.";

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """lumiscan-cli as a person at a terminal meets it, for the parts that need
 no network: help on every command, and refusals of bad input before any
 request is sent (so these run safely outside a lab namespace)."""
@@ -58,6 +59,38 @@ class HelpAndUsage(unittest.TestCase):
         self.assertEqual([(l["index"], l["codepage"]) for l in languages],
                          [(0, 950), (1, 936), (2, 850), (3, 932), (4, 949), (5, 866)])
         self.assertEqual(languages[5]["language"], "Cyrillic")
+
+
+LAZY_LIBRARIES = ("libsmbclient.so", "libgio-2.0.so", "libglib-2.0.so", "libgobject-2.0.so")
+
+
+class LibrariesLoadedAtStart(unittest.TestCase):
+    """libsmbclient and GIO (with the hundred libraries behind them) are
+    opened only when a share, mount or browser is needed; the commands that
+    need none must start without them."""
+
+    def loaded(self, *args):
+        env = dict(os.environ, LD_DEBUG="libs")
+        result = subprocess.run([CLI, *args], capture_output=True, text=True, timeout=20, env=env)
+        # "  12345:	calling init: /lib/x86_64-linux-gnu/libc.so.6"
+        return [line.rsplit("/", 1)[-1] for line in result.stderr.splitlines() if "calling init:" in line]
+
+    def test_commands_without_shares_load_neither_library(self):
+        for args in (["--help"], ["languages"], ["payload"], ["discover", "--help"], ["map", "--help"]):
+            with self.subTest(args=args):
+                libraries = self.loaded(*args)
+                self.assertIn("libc.so.6", libraries, "LD_DEBUG=libs showed nothing")
+                for library in libraries:
+                    self.assertFalse(library.startswith(LAZY_LIBRARIES), f"{args} loaded {library}")
+
+    def test_the_program_does_not_link_them(self):
+        dynamic = subprocess.run(["readelf", "-d", "-W", CLI], capture_output=True, text=True, timeout=20)
+        if dynamic.returncode != 0:
+            self.skipTest("readelf (binutils) is not installed")
+        needed = [line for line in dynamic.stdout.splitlines() if "(NEEDED)" in line]
+        self.assertTrue(needed)
+        for line in needed:
+            self.assertFalse(any(name in line for name in LAZY_LIBRARIES), line)
 
 
 if __name__ == "__main__":

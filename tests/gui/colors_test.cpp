@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The program's colours as they end up on screen.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QLabel>
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {

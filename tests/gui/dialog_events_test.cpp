@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control events through the message map, and the dialog manager's keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/gui/gui_test_environment.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "resources/program_colors.h"
+#include "ui/resources/program_colors.h"
 #include "ui/framework/qt/dialog_widget.h"
 
 namespace lumiscan::ui::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QWidget>
@@ -5,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "resources/program_resources.h"
+#include "ui/resources/program_resources.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/paced_clock.h"

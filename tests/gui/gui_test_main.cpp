@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest with one QApplication for all GUI tests, offscreen unless the
 // caller chose a platform (xvfb-run with xcb works too).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IP address control as the user types into it, and its API.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language choice and the box's pre-checks that come before it is shown.
 #include <gtest/gtest.h>
 
@@ -6,10 +7,10 @@
 #include <functional>
 #include <optional>
 
-#include "multilang/language_dialog_flow.h"
-#include "multilang/languages.h"
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/language/language_dialog_flow.h"
+#include "base/languages.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/language_flow_rig.h"
 
 namespace lumiscan::ui::testing {

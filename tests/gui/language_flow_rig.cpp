@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "tests/gui/language_flow_rig.h"
 
 #include <QApplication>
 #include <QThread>
 #include <stdexcept>
 
-#include "multilang/languages.h"
+#include "base/languages.h"
 #include "protocol/discovery.h"
 
 namespace lumiscan::ui::testing {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "multilang/install_sequence.h"
 #include "platform/browser_registry.h"
 #include "platform/command_starter.h"
@@ -18,7 +19,7 @@
 #include "tests/support/gated_connection_tester.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/scripted_drive_connections.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 
 namespace lumiscan::ui::testing {
 

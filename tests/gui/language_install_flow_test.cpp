@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OK in the LanguageDialog: the install in the LoadingDialog, then the
 // restart wait, or the choice again after a failed copy.
 #include <gtest/gtest.h>
@@ -5,9 +6,9 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "multilang/language_dialog_flow.h"
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/language/language_dialog_flow.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/language_flow_rig.h"
 
 namespace lumiscan::ui::testing {

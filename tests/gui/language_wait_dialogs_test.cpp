@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two dialogs the user has to wait out: the LoadingDialog while the
 // install runs and the RestartDialog with its worker-driven progress bar.
 #include <gtest/gtest.h>
@@ -10,11 +11,11 @@
 #include <memory>
 #include <thread>
 
-#include "multilang/loading_dialog.h"
-#include "multilang/restart_dialog.h"
-#include "resources/control_ids.h"
-#include "resources/program_colors.h"
-#include "resources/resource_ids.h"
+#include "ui/language/loading_dialog.h"
+#include "ui/language/restart_dialog.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/program_colors.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/language_flow_rig.h"
 
 namespace lumiscan::ui::testing {

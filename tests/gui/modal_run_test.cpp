@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal runs: results, dialogs ended before they are shown, nesting.
 #include <gtest/gtest.h>
 

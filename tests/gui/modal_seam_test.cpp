@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam every modal dialog and message box passes: recording message
 // boxes, answering dialogs (a login typed in and confirmed).
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 #include "ui/framework/qt/dialog_palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paint-time refresh runs when the window system asks for the window to
 // be drawn anew, and never because of the program's own repaints.
 #include <gtest/gtest.h>

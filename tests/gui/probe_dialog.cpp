@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu, which on Linux is the dialog's context menu.
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "resources/resource_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Templates to widgets: base units of the dialog font, control rectangles,
 // tab order, combo box initialisation data and the icon.
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <QTest>
 #include <set>
 
-#include "resources/control_ids.h"
-#include "resources/dialog_templates.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/dialog_templates.h"
+#include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
 #include "ui/framework/qt/dialog_font.h"
 #include "ui/framework/qt/dialog_widget.h"

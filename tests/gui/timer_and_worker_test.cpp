@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window timers by id, the paced clock, worker threads and the progress bar
 // they drive from another thread.
 #include <gtest/gtest.h>

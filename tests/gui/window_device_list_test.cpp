@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device list of the main window: the rows discovery gives, what a
 // click on a row or on empty space does, what keyboard selection does not
 // do, Refresh, and the subnet test behind the four device buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Apply in the LAN panel of the main window: every path through the flow
 // as the window takes it (what it reads from the panel, the message boxes,
 // the focus, the login dialog) and what the window shows afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login dialog in both modes: what it shows, what typing may put in
 // it, and what OK and Cancel leave for the caller.
 #include <QTest>

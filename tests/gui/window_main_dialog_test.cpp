@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as a whole: its caption and menu, the About box, the
 // ways it ends, and the refresh it runs when the window system asks for it
 // to be drawn.

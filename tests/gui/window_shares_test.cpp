@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connect, Disconnect, Configuration and Language as the main window runs
 // them: which rows and items it hands to the flows, the messages, and the
 // lists it rebuilds afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The main window over fakes: a fake LAN whose boxes answer as the
@@ -14,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "platform/browser_registry.h"
 #include "platform/command_starter.h"
 #include "platform/drive_connections.h"
 #include "platform/system_facts.h"
 #include "protocol/device_transactions.h"
 #include "protocol/network_layer.h"
-#include "resources/control_ids.h"
-#include "resources/resource_ids.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
 #include "shares/mapped_drive_table.h"
 #include "shares/reachability_check.h"
 #include "tests/gui/gui_test_environment.h"
@@ -30,7 +31,7 @@
 #include "tests/support/gated_connection_tester.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/stepping_clock.h"
-#include "ui/app_services.h"
+#include "ui/common/app_services.h"
 #include "ui/main_dialog.h"
 
 namespace lumiscan::ui::testing {

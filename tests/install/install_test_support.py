@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared by the install tests: where the build is, how to install it into a
 temporary prefix, and what `lumiscan-cli --help` says the interface is.
 Only `--help` and `languages` are ever run here: nothing is sent."""

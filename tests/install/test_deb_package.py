@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The .deb as CPack makes it from this build (`cpack -G DEB`): its control
 fields, its library dependencies found by dpkg-shlibdeps, and its files
 under /usr with the owner and modes dpkg will give them. Takes a few
@@ -72,6 +73,25 @@ class DebPackage(unittest.TestCase):
         depends = [d.split()[0] for d in self.fields["Depends"].split(",")]
         self.assertIn("libc6", depends, "dpkg-shlibdeps did not run over the programs")
         self.assertIn("libstdc++6", depends)
+
+    def test_libraries_opened_at_run_time_are_named_and_not_linked(self):
+        # libsmbclient and GIO are opened with dlopen when a share or mount
+        # needs them: dpkg-shlibdeps cannot see them, the package must name
+        # them, and the command-line program must not link them (its start
+        # would pay for their hundred libraries again).
+        depends = [d.split()[0] for d in self.fields["Depends"].split(",")]
+        self.assertIn("libsmbclient", depends)
+        self.assertIn("libglib2.0-0", depends)
+        if not shutil.which("readelf"):
+            self.skipTest("readelf (binutils) is not installed")
+        root = os.path.join(self.tmp.name, "needed")
+        run("dpkg-deb", "-x", self.deb, root)
+        dynamic = run("readelf", "-d", "-W", os.path.join(root, "usr", "bin", "lumiscan-cli"))
+        needed = [line.split("[", 1)[1].rstrip("]") for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertTrue(needed, dynamic)
+        for library in needed:
+            with self.subTest(library=library):
+                self.assertNotRegex(library, r"^lib(smbclient|gio-2\.0|glib-2\.0|gobject-2\.0)\.so")
 
     def test_the_files_land_under_usr_owned_by_root(self):
         expected = ["./usr/bin/lumiscan-cli",

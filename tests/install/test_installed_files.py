@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """`cmake --install` into a temporary prefix, then what a user of the
 installed utility meets: the programs run from there, the menu entry
 validates and finds its program and icon, the manual page renders cleanly
@@ -84,6 +85,22 @@ class InstalledFiles(unittest.TestCase):
                 self.assertTrue(stat.S_ISREG(mode))
                 self.assertEqual(mode & 0o7777, 0o755, "no setuid or setgid, executable by all users")
 
+    @unittest.skipUnless(WINDOW_BUILT, "the window is not built")
+    def test_the_window_is_installed_without_its_test_driver(self):
+        # The driver that lets the lab tests and the demo run the window on
+        # their own is a program of the build tree only, and none of its
+        # variables are read by the window that is installed.
+        driver = os.path.join(BUILD_DIR, "bin", "lumiscan-window-driver")
+        self.assertTrue(os.path.exists(driver), "the build makes lumiscan-window-driver beside lumiscan")
+        self.assertNotIn("lumiscan-window-driver", os.listdir(self.bin))
+        with open(os.path.join(self.bin, "lumiscan"), "rb") as window:
+            program = window.read()
+        for variable in (b"LUMISCAN_WINDOW_REPORT", b"LUMISCAN_WINDOW_STEPS", b"LUMISCAN_WINDOW_STAY"):
+            with self.subTest(variable=variable):
+                self.assertNotIn(variable, program)
+        with open(driver, "rb") as built:
+            self.assertIn(b"LUMISCAN_WINDOW_REPORT", built.read())
+
     def test_the_installed_cli_runs_outside_the_build_tree(self):
         result = subprocess.run([self.cli, "languages"], capture_output=True, text=True, timeout=10)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -147,7 +164,7 @@ class InstalledFiles(unittest.TestCase):
             return
         icon_source = os.path.join(SOURCE_DIR, "resources", "icons")
         if not os.path.exists(os.path.join(icon_source, "lumiscan.svg")):
-            self.skipTest("resources/icons/lumiscan.svg is not drawn yet")
+            self.skipTest("ui/resources/icons/lumiscan.svg is not drawn yet")
         svg = os.path.join(hicolor, "scalable", "apps", "lumiscan.svg")
         self.assertEqual(ET.parse(svg).getroot().tag, "{http://www.w3.org/2000/svg}svg")
         expected = ICON_SIZES if shutil.which("rsvg-convert") else (32,)

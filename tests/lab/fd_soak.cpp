@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open file descriptors across many network starts and discoveries in one
 // process: a socket left open on any path would show here long before a
 // user's window ran out of descriptors. Run it only inside a lab namespace

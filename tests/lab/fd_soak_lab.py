@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs lumiscan_fd_soak inside lab namespaces: the number of open file
 descriptors after 1,000 network starts and 1,000 discoveries in one process
 (on a PC without a network) and after 1,000 starts and 20 discoveries on a

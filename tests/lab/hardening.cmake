@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Descriptors across 1,000 network starts and discoveries in one process,
 # run inside lab namespaces by fd_soak_lab.py: once on a PC without a
 # network (1,000 discoveries in well under a second) and once on a lab LAN

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Ground shared by the hostile-device and host-fault lab tests: which CLI
 they run, how long each command may take, and what a run must never show.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Ground shared by the lab tests: the root check, the built programs, the lab
 tool, and the request layouts written out from the protocol's byte tables,
 so the bytes a box read can be compared with what they must be."""
@@ -74,6 +75,22 @@ def main() -> None:
             print(f"cannot run {program}: build the project first (cmake --build build)")
             sys.exit(1)
     unittest.main(verbosity=2)
+
+
+def window_driver_binary() -> str | None:
+    """The window driving itself from LUMISCAN_WINDOW_REPORT and _STEPS
+    (lumiscan-window-driver, built beside lumiscan and never installed).
+    Under ctest, the one of the build being tested or none: a build without
+    the window (the sanitizer build) must not test another's."""
+    bin_dir = os.environ.get("LUMISCAN_BIN_DIR")
+    if bin_dir:
+        candidates = [pathlib.Path(bin_dir) / "lumiscan-window-driver"]
+    else:
+        candidates = [REPO / build / "bin" / "lumiscan-window-driver" for build in ("build", "build-win")]
+    for candidate in candidates:
+        if candidate.exists():
+            return str(candidate)
+    return None
 
 
 def cli_binary() -> str:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A lab box for the language install: the simulator with the answers a case
 needs, and Debian's smbd serving the box's disk share from a fresh folder,
 both started through the lab in the box's own namespace.
@@ -97,10 +98,11 @@ class LanguageBox:
 
     def serve(self, *, share: str = "HDD_1", writable: bool = True, with_folder: bool = True,
               disk_state: str = "3", codepage: str = "850", share_name: str | None = None,
-              silent_for: tuple[str, ...] = (), options: tuple[str, ...] = ()) -> None:
-        """A fresh disk share called `share` and a fresh simulator that
-        answers `share_name` (default: the share's own name) to the
-        share-name query."""
+              silent_for: tuple[str, ...] = (), options: tuple[str, ...] = (), kind: str = samba.SMB1) -> None:
+        """A fresh disk share called `share` from an smbd of `kind` (like the
+        real boxes unless told) and a fresh simulator that answers
+        `share_name` (default: the share's own name) to the share-name
+        query."""
         self.stop_share()
         self._serial += 1
         self.share = share
@@ -108,7 +110,7 @@ class LanguageBox:
         self.folder = samba.disk_share_folder(self.root, share, with_folder=with_folder)
         workdir = os.path.join(self.scratch, f"{self.node}-smbd-{self._serial}")
         os.makedirs(workdir)
-        config = samba.write_config(workdir, [{"name": share, "path": self.root, "writable": writable}])
+        config = samba.write_config(workdir, [{"name": share, "path": self.root, "writable": writable}], kind)
         self._smbd = self.lab.start(self.node, samba.smbd_argv(config), label=f"{self.node}-smbd-{self._serial}")
         self._smbd_config = config
         samba.wait_for_smbd(self.lab.namespace(self.node).name, self._smbd.popen)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Drive mapping and the web launch in the lab: real smbd, nmbd, HTTP, GVfs
 # (under a session bus of their own) and a headless Chromium. The GVfs case
 # also runs a test program of its own inside the lab (it needs the lab's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The demo LAN (tools/lab/demo_lan.py, what scripts/demo shows) is what the
 demo tells a newcomer it is: every box answers the discovery with the
 address and DHCP state described, each served box's answers match what its
@@ -112,10 +113,15 @@ class DemoLanAsDescribed(unittest.TestCase):
         self.assertEqual(self.json_of("status", GEN1.address)["sharename"], "HDD_a")
 
     def test_a_guest_maps_the_generation_2_disk_share_by_the_boxs_name(self):
-        done = self.cli("map", GEN2.address, GEN2.disk_share, "Z")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn(f"Z: \\\\{GEN2.name}\\{GEN2.disk_share}", done.stdout)
-        self.assertEqual(self.cli("unmap", "Z").returncode, 0)
+        # OFFICE-NAS speaks SMB1 on 139 only, MEDIA-BOX today's defaults.
+        media = next(box for box in demo_lan.BOXES if box.node == "media-box")
+        self.assertEqual((GEN2.smb, media.smb), (samba.SMB1, samba.CURRENT))
+        for box in (GEN2, media):
+            with self.subTest(box=box.name):
+                done = self.cli("map", box.address, box.disk_share, "Z")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn(f"Z: \\\\{box.name}\\{box.disk_share}", done.stdout)
+                self.assertEqual(self.cli("unmap", "Z").returncode, 0)
 
     def test_the_language_install_lands_in_each_generations_folder(self):
         for box, folder in ((GEN2, os.path.join(".systemfile", ".codepages")), (GEN1, ".codepages")):
@@ -135,7 +141,8 @@ class DemoLanTeardown(unittest.TestCase):
         workdir = demo.lab.workdir
         # A share listing makes smbd start its RPC helpers, which live in a
         # session of their own and so outlive a stop of smbd's process group.
-        listing = demo.lab.run("pc", ["smbclient", "-N", "-L", GEN2.address, "-s", "/dev/null"], timeout=60)
+        listing = demo.lab.run("pc", ["smbclient", "-N", "-L", GEN2.address, "-s", "/dev/null",
+                                       "--option=client min protocol=NT1"], timeout=60)
         self.assertIn(GEN2.disk_share, listing.stdout, listing.stderr)
         self.assertTrue([line for line in samba_processes(workdir) if "samba-dcerpcd" in line],
                         "the listing started no RPC helper: the check below would prove nothing")

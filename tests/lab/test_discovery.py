@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Discovery over real multicast between lab namespaces, against the built
 lumiscan-cli and simulated boxes: which replies make a record, which entry a
 record is tied to, and what the requests look like on the wire."""
@@ -101,6 +102,17 @@ class TwoLanDiscoveryTest(support.LabTestCase):
                 self.assertEqual({k: matching[0][k] for k in case.record}, case.record)
         listed = [case for case in CASES if case.record is not None]
         self.assertEqual(len(self.records), len(listed), self.records)
+
+    def test_discover_starts_without_the_smb_client_and_gio(self):
+        # Opened only for a share, mount or browser: a discovery over two
+        # LANs loads neither (nor the hundred libraries behind them).
+        done = self.lab.run("pc", [support.cli_binary(), "discover"], timeout=support.CLI_TIMEOUT, input_text="",
+                            env={"LD_DEBUG": "libs"})
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        loaded = [line.rsplit("/", 1)[-1] for line in done.stderr.splitlines() if "calling init:" in line]
+        self.assertIn("libc.so.6", loaded, "LD_DEBUG=libs showed nothing")
+        for library in loaded:
+            self.assertFalse(library.startswith(("libsmbclient.so", "libgio-2.0.so", "libglib-2.0.so")), library)
 
     def test_records_of_the_first_entry_come_first(self):
         entries = [record["interface"] for record in self.records]

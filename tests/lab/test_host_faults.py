@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Faults of the PC rather than of the boxes: no usable interface, an
 interface that goes down or loses its address while lumiscan-cli waits,
 the protocol's port held by another program, no $HOME, and a drive store

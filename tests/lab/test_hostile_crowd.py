@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Forty boxes on one LAN answer the same discovery at once. A discovery
 handles 32 datagrams per local address: the list holds at most 32 boxes,
 each once, and every command must go on working for the boxes listed.

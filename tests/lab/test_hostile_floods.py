@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A hostile neighbour on the LAN floods the PC while lumiscan-cli waits:
 datagrams of other opcodes, replies echoing another ClientId, and replies
 from addresses of no box, by multicast and straight to the PC's address.

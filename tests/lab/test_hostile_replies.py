@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Boxes whose replies lie: name lengths of 0 to 2^32-1, names past the
 datagram, fields without their zero byte, datagrams of 1, 20 and 4096+
 bytes, answers longer than their texts, 1,000 share names, names with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The administrator password never leaves lumiscan-cli except inside the
 login request: not on its standard output or error (prompts, warnings,
 failures), not in its arguments or environment while it runs, and not on

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A box that falls silent at each step of every command: silent for one
 kind of request, or gone altogether after so many requests (switched off,
 unplugged). lumiscan-cli must end within the waits its steps allow, with

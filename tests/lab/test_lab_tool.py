@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The lab tool's own promises: it leaves the machine's namespace alone,
 removes exactly what it made (on normal exit, failed set-up, SIGTERM, and
 through "lumiscan-lab down" after its owner was killed), two labs never

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The multi-language install of lumiscan-cli end to end: real multicast to a
 simulated box, and the copies over libsmbclient into the box's disk share
 served by Debian's smbd, all inside lab namespaces.
@@ -30,6 +31,8 @@ import unittest
 
 import lab_test_support as support
 import language_lab
+import samba  # tools/lab, on the path through lab_test_support
+import test_window_lab
 from language_lab import LanguageBox, Payload
 
 PC_LAN1, NAS = "198.18.63.1", "198.18.63.20"
@@ -64,6 +67,7 @@ INSTALL_LISTS = {
 }
 
 CHECK_DRIVES = "lumiscan: Please check hard drives.\n"
+LANGUAGE_DIALOG, LOADING_DIALOG, RESTART_DIALOG = 139, 180, 141
 PRECHECKS = [("disk-state", ""), ("codepage", "")]
 
 
@@ -79,9 +83,11 @@ class InstallRow:
     silent_for: tuple[str, ...] = ()
     share_queries: int = 1
     background: str | None = None   # the box of BACKGROUND_BOXES that runs it from the start
+    kind: str = samba.SMB1          # the box's smbd: like the real ones, or today's defaults
 
     def serve_options(self) -> dict:
-        return {"share": self.share, "share_name": self.share_name, "silent_for": self.silent_for}
+        return {"share": self.share, "share_name": self.share_name, "silent_for": self.silent_for,
+                "kind": self.kind}
 
 
 INSTALL_ROWS = [
@@ -90,6 +96,8 @@ INSTALL_ROWS = [
     InstallRow("Western European on generation 1", "Western European", "HDD_a", 1, r"HDD_a\.codepages", "850"),
     InstallRow("Cyrillic on generation 2, the largest list", "Cyrillic", "HDD_1", 2,
                r"HDD_1\.systemfile\.codepages", "866"),
+    InstallRow("Cyrillic on a box with today's Samba defaults (SMB2/3 on 445)", "Cyrillic", "HDD_1", 2,
+               r"HDD_1\.systemfile\.codepages", "866", kind=samba.CURRENT),
     # Samba finds the share whatever the case; the folder keeps the box's spelling.
     InstallRow("share name answered in lower case", "Japanese SJIS", "HDD_1", 2,
                r"hdd_1\.systemfile\.codepages", "932", share_name="hdd_1"),
@@ -195,6 +203,28 @@ class LanguageInstallLab(unittest.TestCase):
                 self.assertEqual(box.share_files(), self.expected_files(row.language, row.generation, row.share))
                 self.assertEqual(box.steps(), PRECHECKS + [("command10", "rw")]
                                  + [("share-name", "")] * row.share_queries + [("set-codepage", row.codepage)])
+
+    def test_the_window_installs_on_both_kinds_of_box(self):
+        # The window's own path (language dialog, loading dialog, copies
+        # through the window's client) against a box like the real ones
+        # and one with today's defaults, up to the wait for the restart,
+        # which the run's end cuts short.
+        window = test_window_lab.window_binary()
+        if window is None:
+            self.skipTest("the window is not built")
+        for kind in samba.KINDS:
+            with self.subTest(samba.KIND_TEXT[kind]):
+                self.nas.serve(share="HDD_1", kind=kind)
+                run = test_window_lab.WindowRun(self.lab, [NAS, "language", "ok", "look"],
+                                                # Its end waits for the restart wait (90 s) to finish.
+                                                step_ms=2500, timeout=240)
+                code, events, stderr = run.run()
+                self.assertEqual(code, 0, stderr)
+                opened = [e["template"] for e in events if e["event"] == "opened"]
+                self.assertEqual(opened[:3], [LANGUAGE_DIALOG, LOADING_DIALOG, RESTART_DIALOG], events)
+                self.assertEqual([e["template"] for e in events if e["event"] == "top"], [RESTART_DIALOG])
+                self.assertEqual([e for e in events if e["event"] == "message"], [])
+                self.assertEqual(self.nas.share_files(), self.expected_files("Western European", 2, "HDD_1"))
 
     def test_cyrillic_installs_a_codepage_definition_as_its_unicode_map(self):
         self.nas.serve(share="HDD_1")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """WritePayloadFile against Debian's real smbd in a lab LAN.
 
 A PC and three boxes on one lab LAN: box1 serves a second-generation disk
@@ -6,6 +7,9 @@ first-generation share HDD_a (with .codepages), box3 runs no server. The
 real lumiscan-payload-writer (WritePayloadFile with libsmbclient) runs on
 the PC; the files it writes are compared with what lumiscan-cli extracts
 from the same embedded payload.
+
+box1 is set like the real boxes (SMB1 only, port 139 only); box2 runs
+today's Samba defaults (SMB2/3 on 445): one client reaches both.
 
 Run by ctest (label lab) with --writer and --cli; needs root.
 """
@@ -74,17 +78,17 @@ class PayloadTransferLab(unittest.TestCase):
                 os.chown(path, nobody.pw_uid, nobody.pw_gid)
                 os.chmod(path, 0o755)
             cls._serve("box1", [{"name": "HDD_1", "path": cls.disk1},
-                                {"name": "RO", "path": cls.readonly, "writable": False}])
-            cls._serve("box2", [{"name": "HDD_a", "path": cls.disk2}])
+                                {"name": "RO", "path": cls.readonly, "writable": False}], samba.SMB1)
+            cls._serve("box2", [{"name": "HDD_a", "path": cls.disk2}], samba.CURRENT)
         except BaseException:
             cls.tearDownClass()
             raise
 
     @classmethod
-    def _serve(cls, box: str, shares: list[dict]) -> None:
+    def _serve(cls, box: str, shares: list[dict], kind: str) -> None:
         workdir = os.path.join(cls.scratch, f"{box}-smbd")
         os.makedirs(workdir)
-        config = samba.write_config(workdir, shares)
+        config = samba.write_config(workdir, shares, kind)
         # Through the lab, which stops it on teardown whatever happens.
         process = cls.lab.start(box, samba.smbd_argv(config), label=f"{box}-smbd")
         samba.wait_for_smbd(cls.lab.namespace(box).name, process.popen)
@@ -137,6 +141,20 @@ class PayloadTransferLab(unittest.TestCase):
                                         rf"put {local} .codepages\anonymous.950"], timeout=60)
         self.assertIn("NT_STATUS_ACCESS_DENIED", anonymous.stdout + anonymous.stderr)
         self.assertFalse(pathlib.Path(self.gen1, "anonymous.950").exists())
+
+    def test_box1_is_a_box_like_the_real_ones(self):
+        # What the writer got through above: a client with Debian 12's
+        # defaults is refused, one told to allow SMB1 gets in, on 139 alone.
+        default = self.lab.run("pc", ["smbclient", "-N", "-L", f"//{BOX1}"], timeout=60)
+        self.assertNotEqual(default.returncode, 0)
+        self.assertIn("protocol negotiation failed", default.stdout + default.stderr)
+        for port in ("139", "445"):
+            allowed = self.lab.run("pc", ["smbclient", "-N", "-L", f"//{BOX1}", "-p", port,
+                                          "--option=client min protocol=NT1"], timeout=60)
+            with self.subTest(port=port):
+                self.assertEqual(allowed.returncode == 0, port == "139", allowed.stdout + allowed.stderr)
+                if port == "139":
+                    self.assertIn("HDD_1", allowed.stdout)
 
     def test_an_existing_file_is_replaced_not_appended_to(self):
         target = pathlib.Path(self.gen2, "codepage.936")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Connect and Disconnect (lumiscan-cli map, unmap, drives) against Debian's
 real smbd and nmbd in a lab LAN.
 
@@ -12,6 +13,11 @@ Every run of lumiscan-cli gets a home of its own: a fresh drive store, and
 an SMB client configuration that keeps the client's caches there instead
 of under /var. The GVfs cases run under a session bus of their own
 (dbus-run-session) inside the PC's namespace.
+
+Every case runs twice: against box1 set like the real boxes (SMB1 only, on
+port 139 only), and against box1 with today's Samba defaults (SMB2/3 on
+445). The desktop's mount (GVfs) reaches the SMB1 box only when the user's
+own ~/.smb/smb.conf allows SMB1, as the mapping's notice says.
 
 Run by ctest (label lab); needs root.
 """
@@ -31,6 +37,7 @@ from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import netbios  # noqa: E402  pylint: disable=wrong-import-position
+import test_window_lab  # noqa: E402  pylint: disable=wrong-import-position
 import samba  # noqa: E402  pylint: disable=wrong-import-position
 import web_page  # noqa: E402  pylint: disable=wrong-import-position
 
@@ -56,6 +63,7 @@ CONFIG = {
 }
 
 GONE = "Warning: Device is no longer available."
+LOGIN_DIALOG = 134
 FAILED = "Error: Failed to map drive."
 UNABLE = ("Error: Unable to disconnect this drive.\n"
           "Please select a drive to disconnect and verify that the drive is not being accessed.")
@@ -64,7 +72,7 @@ UNABLE = ("Error: Unable to disconnect this drive.\n"
 class ClientHome:
     """HOME and XDG folders for one run of the client programs."""
 
-    def __init__(self, scratch: str):
+    def __init__(self, scratch: str, allow_smb1: bool = False):
         self.path = tempfile.mkdtemp(prefix="home-", dir=scratch)
         samba_dirs = {key: os.path.join(self.path, "samba", key) for key in ("lock", "state", "cache", "private")}
         for folder in samba_dirs.values():
@@ -74,7 +82,9 @@ class ClientHome:
         with open(os.path.join(self.path, ".smb", "smb.conf"), "w", encoding="utf-8") as handle:
             handle.write("[global]\n  workgroup = WORKGROUP\n"
                          f"  lock directory = {samba_dirs['lock']}\n  state directory = {samba_dirs['state']}\n"
-                         f"  cache directory = {samba_dirs['cache']}\n  private dir = {samba_dirs['private']}\n")
+                         f"  cache directory = {samba_dirs['cache']}\n  private dir = {samba_dirs['private']}\n"
+                         # The line the notice of a refused mount names.
+                         + ("  client min protocol = NT1\n" if allow_smb1 else ""))
         self.env = {"HOME": self.path, "XDG_CONFIG_HOME": os.path.join(self.path, "config"),
                     "XDG_RUNTIME_DIR": os.path.join(self.path, "run")}
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
@@ -92,6 +102,8 @@ class ClientHome:
 
 
 class SharesMappingLab(unittest.TestCase):
+    """Against an SMB1-only box on port 139, like the real ones."""
+    KIND = samba.SMB1
     lab: Lab
     scratch: str
     smbd = None
@@ -121,7 +133,7 @@ class SharesMappingLab(unittest.TestCase):
             {"name": "PRIVATE", "path": folders["private"], "guest": False,
              "users": [{"name": USER, "password": PASSWORD}]},
             {"name": ESCAPED_SHARE, "path": folders["escaped"]},
-        ])
+        ], kind=cls.KIND)
         netbios.start_nmbd(cls.lab, "box1", "BOX-1", os.path.join(cls.scratch, "nmbd"))
         web_page.start_web_page(cls.lab, "box1", "BOX-1", BOX1)
 
@@ -180,6 +192,24 @@ class SharesMappingLab(unittest.TestCase):
         self.assertEqual(self.drives(), [])
         self.assertEqual(self.home.store_text(), "")
 
+    def test_password_logins_try_ntlmv2_first_and_ntlmv1_once_after_a_refusal(self):
+        # Samba 2.x checks only LM and NTLMv1; a refused NTLMv2 login gets
+        # one NTLMv1 try. A right password never needs it here (today's
+        # smbd checks NTLMv2, and no setting makes it refuse NTLMv2 alone).
+        logs = os.path.join(self.scratch, "smbd")
+        before = len(samba.login_forms(logs))
+        self.assertEqual(self.cli("map", BOX1, "PRIVATE", "X", "--user", USER, password=PASSWORD).returncode, 0)
+        right = [form for form in samba.login_forms(logs)[before:] if form[0] == USER]
+        self.assertTrue(right, "smbd logged no login")
+        self.assertEqual({form[1:] for form in right}, {("NTLMv2", "NT_STATUS_OK")})
+        before = len(samba.login_forms(logs))
+        # Short enough for the login field, so that it reaches the box.
+        self.assertEqual(self.cli("map", BOX1, "PRIVATE", "X", "--user", USER, password="wrong-pass").returncode, 1)
+        wrong = [form[1] for form in samba.login_forms(logs)[before:] if form[0] == USER]
+        self.assertIn("NTLMv1", wrong)
+        self.assertEqual(wrong[0], "NTLMv2", wrong)
+        self.assertEqual(wrong.count("NTLMv1"), wrong.count("NTLMv2"), "one NTLMv1 try per refused NTLMv2 one")
+
     def test_existing_letter_replaced(self):
         self.assertEqual(self.cli("map", BOX1, "HDD_1", "Z").returncode, 0)
         done = self.cli("map", BOX1, "PRIVATE", "Z", "--user", USER, password=PASSWORD)
@@ -230,7 +260,22 @@ class SharesMappingLab(unittest.TestCase):
         self.assertEqual(self.drives(), [])
         self.assertEqual(self.cli("unmap", "Z").returncode, 1)
 
+    def test_the_windows_connect_maps_as_a_guest(self):
+        window = test_window_lab.window_binary()
+        if window is None:
+            self.skipTest("the window is not built")
+        run = test_window_lab.WindowRun(self.lab, [BOX1, "share=HDD_1", "connect", "look"],
+                                        step_ms=2500, timeout=support.CLI_TIMEOUT)
+        code, events, stderr = run.run()
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual([e["text"] for e in events if e["event"] == "message"], ["Successfully mapped drive."])
+
     # -- GVfs ---------------------------------------------------------------
+
+    def desktop_home(self):
+        """A home whose Samba configuration lets the desktop's client reach
+        this box (the SMB1 box needs the line of the notice)."""
+        self.home = ClientHome(self.scratch, allow_smb1=self.KIND == samba.SMB1)
 
     def session(self, *steps: list[str], env: dict | None = None, input_text: str = ""):
         """Runs the steps one after another under one session bus of their
@@ -243,7 +288,34 @@ class SharesMappingLab(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout.split(marker + "\n")[1:]
 
+    def test_gvfs_refusal_keeps_the_letter_and_names_the_line(self):
+        if self.KIND != samba.SMB1:
+            self.skipTest("the desktop's client reaches a box with today's defaults as it is")
+        own_config = os.path.join(self.home.path, ".smb", "smb.conf")
+        with open(own_config, "rb") as handle:
+            own_before = handle.read()
+        system_config = "/etc/samba/smb.conf"
+        system_before = _read_or_none(system_config)
+        cli = support.cli_binary()
+        mapped, listed, mounts = self.session([cli, "map", BOX1, "HDD_1", "Z"], [cli, "drives", "--json"],
+                                              ["gio", "mount", "-l"])
+        self.assertIn("rc=0", mapped)
+        self.assertIn("Successfully mapped drive.", mapped)
+        self.assertNotIn("Mounted at", mapped)
+        # Told once, with the line and both files.
+        self.assertEqual(mapped.count("client min protocol = NT1"), 1, mapped)
+        self.assertIn("[global] section of ~/.smb/smb.conf", mapped)
+        self.assertIn("/etc/samba/smb.conf", mapped)
+        self.assertEqual(json.loads(listed[:listed.rindex("rc=")]),
+                         [{"letter": "Z:", "host": "BOX-1", "share": "HDD_1", "mount": None}])
+        self.assertNotIn("smb://box-1/", mounts)
+        # Neither file was written.
+        with open(own_config, "rb") as handle:
+            self.assertEqual(handle.read(), own_before)
+        self.assertEqual(_read_or_none(system_config), system_before)
+
     def test_gvfs_mount_follows_the_letter(self):
+        self.desktop_home()
         cli = support.cli_binary()
         outputs = self.session(
             [cli, "map", BOX1, "HDD_1", "Z"],
@@ -273,12 +345,26 @@ class SharesMappingLab(unittest.TestCase):
         gvfs_test = os.environ.get("LUMISCAN_GVFS_LAB_TEST")
         if not gvfs_test:
             self.skipTest("LUMISCAN_GVFS_LAB_TEST names no GVfs test program (ctest sets it)")
+        self.desktop_home()
         (output,) = self.session(
             [gvfs_test, "--gtest_filter=GvfsShareMountsInLab.*"],
             env={"LUMISCAN_LAB_SMB_HOST": "BOX-1", "LUMISCAN_LAB_SMB_SHARE": "PRIVATE",
                  "LUMISCAN_LAB_SMB_USER": USER, "LUMISCAN_LAB_SMB_PASSWORD": PASSWORD})
         self.assertIn("rc=0", output)
         self.assertIn("[  PASSED  ] 1 test", output)
+
+
+class SharesMappingCurrentLab(SharesMappingLab):
+    """The same cases against a box with today's Samba defaults."""
+    KIND = samba.CURRENT
+
+
+def _read_or_none(path: str) -> bytes | None:
+    try:
+        with open(path, "rb") as handle:
+            return handle.read()
+    except FileNotFoundError:
+        return None
 
 
 def _quote(word: str) -> str:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Configuration (lumiscan-cli open-web) in a lab LAN: the reachability check
 against a real HTTP server in the box's namespace, the default browser
 looked up the way the desktop registers it, and the start of its command.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Every device transaction of lumiscan-cli against a simulated box over
 real multicast: the exact request bytes the box reads, the answers and exit
 codes, the logins, and the address changes with their waits."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """lumiscan-cli under valgrind --leak-check=full over one discovery and one
 transaction of each kind, against a simulated box, and over one complete
 language install into a disk share served by Debian's smbd: no memory

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window (lumiscan, offscreen) against the misbehaving boxes the CLI's
 hostile tests use: lying discovery replies, lying and silent answers to a
 click, to Apply and to the Language button, a box answering twice, floods
@@ -304,6 +305,6 @@ class WindowWithFortyBoxes(WindowCase):
 
 if __name__ == "__main__":
     if window_binary() is None and os.geteuid() == 0:
-        print("skipped: the window (lumiscan) is not built")
+        print("skipped: the window's driver (lumiscan-window-driver) is not built")
         sys.exit(support.SKIP_EXIT_CODE)
     support.main()

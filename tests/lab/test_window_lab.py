@@ -1,6 +1,7 @@
-"""The window (lumiscan) on a lab LAN: the real program, offscreen in the
-PC's namespace, driven through its test-only report (LUMISCAN_WINDOW_REPORT,
-see ui/driven_main_dialog.h): the rows of its first discovery over real
+# SPDX-License-Identifier: MIT
+"""The window (lumiscan) on a lab LAN: the real window, offscreen in the
+PC's namespace, run by its driver lumiscan-window-driver (LUMISCAN_WINDOW_REPORT,
+see ui/driver/driven_main_dialog.h): the rows of its first discovery over real
 multicast, what a click on a row shows, and that the window still opens on
 a PC without a network or with the protocol's port taken.
 
@@ -11,7 +12,6 @@ from __future__ import annotations
 
 import json
 import os
-import pathlib
 import shutil
 import sys
 import tempfile
@@ -39,18 +39,7 @@ LAN_CONFIG = {
 WINDOW_TIMEOUT = 60
 
 
-def window_binary() -> str | None:
-    # Under ctest, the window of the build being tested or none: a build
-    # without the window (the sanitizer build) must not test another's.
-    bin_dir = os.environ.get("LUMISCAN_BIN_DIR")
-    if bin_dir:
-        candidates = [pathlib.Path(bin_dir) / "lumiscan"]
-    else:
-        candidates = [support.REPO / build / "bin" / "lumiscan" for build in ("build", "build-win")]
-    for candidate in candidates:
-        if candidate.exists():
-            return str(candidate)
-    return None
+window_binary = support.window_driver_binary
 
 
 class WindowRun:
@@ -174,6 +163,6 @@ class WindowWithoutANetwork(unittest.TestCase):
 
 if __name__ == "__main__":
     if window_binary() is None and os.geteuid() == 0:
-        print("skipped: the window (lumiscan) is not built")
+        print("skipped: the window's driver (lumiscan-window-driver) is not built")
         sys.exit(support.SKIP_EXIT_CODE)
     support.main()

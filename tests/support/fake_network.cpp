@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/fake_network.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ public:
     bool sendToGroup(std::span<const std::uint8_t> datagram) override {
         wire::Bytes copy(datagram.begin(), datagram.end());
         net_.interface(index_).sent.push_back(copy);
+        net_.interface(index_).sentAt.push_back(net_.sinceStart());
         if (net_.onSend) net_.onSend(index_, copy);
         return true;
     }
@@ -62,6 +64,7 @@ private:
 int FakeNetwork::addInterface(std::array<std::uint8_t, 4> octets) {
     Interface itf;
     itf.local.octets = octets;
+    itf.local.netmask = {255, 255, 255, 0};
     itf.local.interfaceIndex = static_cast<unsigned>(interfaces_.size() + 2);
     itf.local.interfaceName = "fake" + std::to_string(interfaces_.size());
     interfaces_.push_back(std::move(itf));

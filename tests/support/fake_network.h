@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <deque>
@@ -21,6 +22,9 @@ struct Arrival {
 
 // Fake sockets over a FakeClock. Waits advance the clock to the next
 // arrival or by the whole timeout; every wait, read and send is counted.
+// Each interface's sockets touch only that interface's record, so entries
+// used from threads of their own (discovery, in the clock's lanes) do not
+// meet, as long as onSend delivers only to the interface it is called for.
 class FakeNetwork final : public platform::NetworkStack {
 public:
     explicit FakeNetwork(FakeClock& clock) : clock_(clock) {}
@@ -29,6 +33,7 @@ public:
         platform::LocalAddress local;
         std::deque<Arrival> inbox;
         std::vector<wire::Bytes> sent;
+        std::vector<std::chrono::microseconds> sentAt;  // since the clock's start, one per send
         int waits = 0;
         int timedOutWaits = 0;
         int reads = 0;
@@ -36,7 +41,7 @@ public:
         bool failReceiveSocket = false;
     };
 
-    // Adds a local address "a.b.c.d"; returns its index.
+    // Adds a local address "a.b.c.d" of a /24 subnet; returns its index.
     int addInterface(std::array<std::uint8_t, 4> octets);
     Interface& interface(int index) { return interfaces_[static_cast<std::size_t>(index)]; }
     void deliver(int index, std::chrono::microseconds at, wire::Bytes bytes, bool failRead = false);

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "protocol/device_transactions.h"
 #include "protocol/discovery.h"
 #include "tests/support/fake_device.h"

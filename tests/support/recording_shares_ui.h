@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
@@ -5,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "protocol/shared_state.h"
 #include "shares/drive_mapping.h"
 
 namespace lumiscan::testing {

@@ -16,7 +16,7 @@
 
 #include "platform/linux/admin_settings.h"
 
-using lumiscan::AdminCredentials;
+using lumiscan::platform::AdminCredentials;
 using lumiscan::platform::loadAdminCredentials;
 
 namespace {

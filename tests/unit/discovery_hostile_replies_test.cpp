@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Discovery replies that lie about their lengths and layouts, and crowds
 // of boxes, read through the real discovery over fake sockets: what ends
 // up in the records, and that nothing is read past a datagram (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "protocol/discovery.h"
@@ -41,8 +42,8 @@ TEST_F(DiscoveryFixture, TimingPerEntryWithNothingAndWithADatagramInEveryCycle) 
     int quiet = net.addInterface({198, 18, 1, 2});
     int busy = net.addInterface({198, 18, 2, 2});
     start();
-    // The busy entry starts after the quiet one's 1.04 s; give it 40 datagrams
-    // already waiting, so every one of its 32 cycles reads one.
+    // 40 datagrams already waiting on the busy entry, so every one of its
+    // 32 cycles reads one.
     for (int i = 0; i < 40; ++i) net.deliver(busy, 0ms, device(static_cast<std::uint8_t>(i + 1), "box"));
     discoverDevices(layer, devices, 3, 3);
 
@@ -54,7 +55,10 @@ TEST_F(DiscoveryFixture, TimingPerEntryWithNothingAndWithADatagramInEveryCycle) 
     EXPECT_EQ(devices.count(), 32);
     EXPECT_EQ(clock.countSleeps(50ms), 4);
     EXPECT_EQ(clock.countSleeps(20ms), 62);
-    EXPECT_EQ(clock.elapsed(), 1040ms + 720ms);
+    ASSERT_EQ(clock.laneCount(), 2);
+    EXPECT_EQ(clock.lane(quiet).elapsed(), 1040ms);
+    EXPECT_EQ(clock.lane(busy).elapsed(), 720ms);
+    EXPECT_EQ(clock.elapsed(), 1040ms) << "the entries listen at the same time";
 }
 
 TEST_F(DiscoveryFixture, FirstReplyPerAddressWinsInReadOrderAcrossEntries) {
@@ -64,8 +68,9 @@ TEST_F(DiscoveryFixture, FirstReplyPerAddressWinsInReadOrderAcrossEntries) {
     net.deliver(a, 100ms, device(20, "first"));
     net.deliver(a, 110ms, device(20, "second copy"));   // answered both sends
     net.deliver(a, 120ms, device(21, "other"));
-    net.deliver(b, 1200ms, device(20, "seen again on entry 1"));
-    net.deliver(b, 1210ms, device(22, "only on entry 1", '1'));
+    // Entry 1 hears the same address at the same moment: entry 0 still wins.
+    net.deliver(b, 100ms, device(20, "seen again on entry 1"));
+    net.deliver(b, 110ms, device(22, "only on entry 1", '1'));
     discoverDevices(layer, devices, 3, 3);
 
     ASSERT_EQ(ips(), (std::vector<std::string>{"198.18.1.20", "198.18.1.21", "198.18.1.22"}));
@@ -111,4 +116,65 @@ TEST_F(DiscoveryFixture, FailingReadsCannotHoldDiscovery) {
     for (int ms = 0; ms < 10'000; ++ms) net.deliver(a, std::chrono::milliseconds(ms), device(1, "x"), true);
     discoverDevices(layer, devices, 3, 3);
     EXPECT_LE(clock.elapsed(), 2 * 1040ms + 20ms);
+}
+
+namespace {
+
+// A clock whose every sleep wakes up `lateness` after it should, as a busy
+// machine's does; the fake sockets' waits stay exact. It records how long
+// each pause was asked to be.
+class LateClock final : public platform::Clock {
+public:
+    LateClock(FakeClock& time, std::chrono::microseconds lateness) : time_(time), lateness_(lateness) {}
+    TimePoint now() override { return time_.now(); }
+    void sleepFor(std::chrono::milliseconds duration) override { sleepUntil(now() + duration); }
+    void sleepUntil(TimePoint deadline) override {
+        asked.push_back(std::chrono::duration_cast<std::chrono::microseconds>(deadline - now()));
+        time_.advance(std::max(std::chrono::microseconds(0),
+                               std::chrono::duration_cast<std::chrono::microseconds>(deadline - now())) +
+                      lateness_);
+    }
+    std::vector<std::chrono::microseconds> asked;
+
+private:
+    FakeClock& time_;
+    std::chrono::microseconds lateness_;
+};
+
+}  // namespace
+
+TEST(DiscoveryTiming, PausesMakeUpForLateWakeUpsButNeverShrinkByMoreThanAMillisecond) {
+    struct Case {
+        std::chrono::microseconds lateness;
+        std::chrono::microseconds length;  // of one entry with nothing arriving
+    } cases[] = {
+        {0us, 1040ms},
+        // Each pause ends where the schedule says: only the last one's
+        // lateness is left, not 33 of them.
+        {300us, 1040ms + 300us},
+        // A stall longer than a millisecond is not made up: each pause is
+        // then 19 ms, and the entry ends later.
+        {5ms, 50ms + 5ms + 49ms + 5ms + 32 * 10ms + 31 * (19ms + 5ms)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lateness.count());
+        FakeClock time;
+        FakeNetwork net{time};
+        LateClock clock(time, c.lateness);
+        FixedRandomSource random;
+        NetworkLayer layer{net, clock, random};
+        DeviceList devices;
+        const int quiet = net.addInterface({198, 18, 1, 2});
+        ASSERT_TRUE(layer.startNetwork());
+        discoverDevices(layer, devices, 3, 3);
+
+        EXPECT_EQ(time.elapsed(), c.length);
+        EXPECT_EQ(net.interface(quiet).sentAt, (std::vector<std::chrono::microseconds>{0ms, 50ms + c.lateness}));
+        EXPECT_EQ(net.interface(quiet).timedOutWaits, 32);
+        ASSERT_EQ(clock.asked.size(), 33u);
+        for (std::size_t i = 2; i < clock.asked.size(); ++i) {
+            EXPECT_GE(clock.asked[i], 19ms) << "pause " << i;
+            EXPECT_LE(clock.asked[i], 20ms) << "pause " << i;
+        }
+    }
 }

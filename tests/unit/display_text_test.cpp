@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 using namespace lumiscan;
 

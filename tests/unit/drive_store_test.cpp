@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drive store that cannot be read, or is not a store at all, reads as no
 // connections, at once: never an error, never a hang, never a crash.
 

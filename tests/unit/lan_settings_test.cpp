@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "core/lan_settings.h"
+#include "lan/lan_settings.h"
 #include "tests/support/one_box_lan.h"
 
 using namespace lumiscan;

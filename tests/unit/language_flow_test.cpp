@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "multilang/install_sequence.h"
 #include "multilang/language_prechecks.h"
-#include "multilang/languages.h"
+#include "base/languages.h"
 #include "multilang/restart_wait.h"
 #include "tests/support/one_box_lan.h"
 
@@ -170,6 +171,18 @@ TEST_F(FlowFixture, FailedCopiesAndUnknownSharesEndWithStopAndTheMessage) {
         EXPECT_EQ(ui.events, (std::vector<std::string>{"end loading", "message:Please check hard drives."})) << c.what;
         EXPECT_EQ(report.shareNameQueries, c.share == "USB_1" ? 10 : 1) << c.what;
     }
+}
+
+TEST_F(FlowFixture, ABuildWithoutLanguageFilesSaysSoAndLeavesTheBoxAlone) {
+    box.answers[12] = "HDD_1";
+    InstallServices none = services();
+    none.carriesLanguageFiles = false;
+    auto report = runInstallSequence(state, tx, none, ui);
+    EXPECT_TRUE(report.noLanguageFiles);
+    EXPECT_TRUE(state.copyFailed);
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(box.requests.empty());
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"end loading", "message:" + std::string(kNoLanguageFilesMessage) + "|icon"}));
 }
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Floods and broken sockets against the exchange, on the fake clock where
 // the lab cannot be exact.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the network layer can tell about its own sockets at start: enough
 // for the command line and the window to say that another program holds
 // the protocol's port instead of reporting an empty LAN.

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/parse_ipv4.h"
+#include "base/parse_ipv4.h"
 
 using namespace lumiscan;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +120,7 @@ TEST(PayloadTransfer, TheConnectionRequestNamesAtMost255Characters) {
 }
 
 TEST(PayloadTransfer, EmbeddedFilesGoOutByteForByte) {
+    if (!PayloadCatalogue::carriesFiles()) GTEST_SKIP() << "this build carries no language files";
     const auto& catalogue = PayloadCatalogue::embedded();
     for (const auto& entry : PayloadCatalogue::installList(5, 2)) {
         FakeShareFiles share;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 
 using lumiscan::parseSettings;
 using Settings = std::map<std::string, std::string>;

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "shares/remote_name.h"
+#include "base/remote_name.h"
 
 using namespace lumiscan;
 

@@ -19,6 +19,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
@@ -87,9 +88,10 @@ class MsiUnderWineTest(unittest.TestCase):
         self.assertIsNone(self.start_menu_shortcut())
         self.assertEqual(list((self.prefix / "drive_c").rglob(SHORTCUT_FOLDER)), [])
 
-    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("Xvfb"), "needs root (a namespace) and Xvfb")
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("Xvfb") and shutil.which("xwininfo"),
+                         "needs root (a namespace), Xvfb and xwininfo")
     def test_installed_window_opens(self):
-        """The installed lumiscan.exe opens its window and ends by itself. It
+        """The installed lumiscan.exe opens its window. It
         runs in a network namespace of its own with only loopback, so its
         discovery reaches nothing; Wine's sockets are its server's, so the
         wineserver starts in there, with DISPLAY already set."""
@@ -117,17 +119,24 @@ class MsiUnderWineTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stdout)
         done = self.wine("msiexec", "/i", str(self.msi), "/qn")
         self.assertEqual(done.returncode, 0, done.stdout)
-        report = self.work / "window-report.jsonl"
-        self.env.update({"LUMISCAN_WINDOW_REPORT": str(report), "LUMISCAN_WINDOW_STEPS": "look",
-                         "LUMISCAN_WINDOW_STEP_MS": "500"})
         installed = self.prefix / "drive_c" / "Program Files" / "Lumiscan" / "lumiscan.exe"
-        run = self.wine(str(installed))
-        events = report.read_text(encoding="utf-8").splitlines() if report.exists() else []
-        self.assertEqual(run.returncode, 0, f"{run.stdout}\n{events}")
-        self.assertIn('{"event":"shown"}', events)
-        self.assertIn('{"event":"top","template":102}', events)
-        for name in ("LUMISCAN_WINDOW_REPORT", "LUMISCAN_WINDOW_STEPS", "LUMISCAN_WINDOW_STEP_MS"):
-            self.env.pop(name)
+        with open(self.work / "window.out", "wb") as out:
+            window = subprocess.Popen([*inside, WINE64, str(installed)], env=self.env, stdout=out,
+                                      stderr=subprocess.STDOUT)
+        try:
+            # The shipped program has no test driver: its window is looked
+            # for on the X server, by the main dialog's caption.
+            deadline = time.monotonic() + 60
+            shown = False
+            while not shown and time.monotonic() < deadline and window.poll() is None:
+                tree = subprocess.run(["xwininfo", "-root", "-tree", "-display", self.env["DISPLAY"]],
+                                      capture_output=True, text=True, check=False).stdout
+                shown = '"Corvane Lumiscan Utility"' in tree
+                time.sleep(0.2)
+            self.assertTrue(shown, f"no window; exit code {window.poll()}")
+        finally:
+            window.kill()
+            window.wait(timeout=30)
         done = self.wine("msiexec", "/x", str(self.msi), "/qn")
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertFalse(installed.exists())

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""lumiscan.exe (the Win32 backend) under Wine and Xvfb in the lab PC's
+"""The window of lumiscan.exe (the Win32 backend) under Wine and Xvfb in the lab PC's
 namespace against simulated boxes on two LANs, over real multicast: the
 rows the window lists are the boxes the Linux CLI finds on the same lab,
 the native list shows them, the title-bar system menu ends with a
@@ -30,7 +30,8 @@ import lab_test_support as support  # noqa: E402  pylint: disable=wrong-import-p
 from test_wine_lab import WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
 
 WINDOWS_BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
-WINDOW_EXE = WINDOWS_BUILD / "bin" / "lumiscan.exe"
+# The program's window driving itself (never installed; ui/windows/).
+WINDOW_EXE = WINDOWS_BUILD / "bin" / "lumiscan-window-driver.exe"
 PROBE_EXE = WINDOWS_BUILD / "bin" / "lumiscan_win32_window_probe.exe"
 TEMPLATE_PREFIX = WINDOWS_BUILD / "wine"
 ABOUT_ITEM = "About Network Storage Adapter(&A)..."
@@ -122,7 +123,7 @@ class WineWindowLabTest(support.LabTestCase):
                # Time to take the picture; then the window ends by itself.
                "LUMISCAN_WINDOW_STEP_MS": "4000"}
         started = time.monotonic()
-        window = self.lab.start("pc", [WINE64, str(WINDOW_EXE)], env=env, label="lumiscan-exe")
+        window = self.lab.start("pc", [WINE64, str(WINDOW_EXE)], env=env, label="window-driver")
         shown = support.wait_until(lambda: any(line["event"] == "shown" for line in read_lines(report)),
                                    timeout=WINDOW_TIMEOUT, step=0.1)
         seconds_to_shown = time.monotonic() - started
@@ -140,7 +141,7 @@ class WineWindowLabTest(support.LabTestCase):
         self.assertEqual(sorted(discovered["rows"]), self.linux_rows())
         self.assertEqual({row[0] for row in discovered["rows"]}, {"ALPHA", "BETA", "GAMMA"})
         self.assertEqual(lines[-1]["event"], "done")
-        print(f"\nlumiscan.exe under Wine: first discovery {discovered['ms']} ms, "
+        print(f"\nthe window under Wine: first discovery {discovered['ms']} ms, "
               f"start to first paint {seconds_to_shown:.2f} s", file=sys.stderr)
 
     def test_system_menu_ends_with_the_about_item_whose_command_opens_about(self):

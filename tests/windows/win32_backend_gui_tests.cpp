@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "resources/program_colors.h"
-#include "resources/program_resources.h"
+#include "ui/resources/program_colors.h"
+#include "ui/resources/program_resources.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/scripted_modal_seam.h"

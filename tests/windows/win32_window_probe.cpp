@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The real main window on the Win32 backend with the Windows services, as
-// lumiscan.exe assembles them, watched from inside through the modal seam:
+// The real main window on the Win32 backend with the Windows services,
+// started as lumiscan.exe starts it, watched from inside through the modal seam:
 // what the native system menu and the native device list hold once the
 // window is up, and whether the About item's command opens the About box
 // over it. One JSON line per finding goes to the file named first; the
@@ -12,17 +12,15 @@
 #include <fstream>
 #include <string>
 
-#include "resources/control_ids.h"
-#include "resources/program_colors.h"
-#include "resources/program_resources.h"
-#include "resources/resource_ids.h"
+#include "platform/windows/windows_services.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/framework/win32/win32_dialog_window.h"
 #include "ui/framework/win32/win32_text.h"
-#include "ui/framework/win32/win32_window_system.h"
 #include "ui/main_dialog.h"
-#include "ui/windows/windows_main_window_services.h"
+#include "ui/resources/control_ids.h"
+#include "ui/resources/resource_ids.h"
+#include "ui/window_program.h"
 
 namespace {
 
@@ -150,21 +148,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumiscan_win32_window_probe REPORT\n");
         return 2;
     }
-    ui::WindowsMainWindowServices services;
-    if (!services.network().startNetwork()) {
-        return 1;
-    }
-    ui::win32::Win32WindowSystem windows;
-    resources::ProgramResources programResources;
-    ui::DialogEnvironment environment(windows, programResources, services.clock());
-    environment.setDialogColors(resources::kProgramDialogColors);
-    environment.setApplicationIcon(resources::kApplicationIcon);
-    ProbeSeam seam(argv[1]);
-    theSeam = &seam;
-    environment.setModalSeam(&seam);
-    SetTimer(nullptr, 0, kGiveUpMs, &giveUp);
-    ui::MainDialog dialog(environment, services.appServices());
-    dialog.doModal();
-    seam.write("{\"event\":\"done\"}");
-    return 0;
+    const char* reportPath = argv[1];
+    auto platform = platform::makeWindowsServices();
+    return ui::runWindowProgram(argc, argv, *platform, [reportPath](ui::DialogEnvironment& environment,
+                                                                    ui::AppServices& services) {
+        ProbeSeam seam(reportPath);
+        theSeam = &seam;
+        environment.setModalSeam(&seam);
+        SetTimer(nullptr, 0, kGiveUpMs, &giveUp);
+        ui::MainDialog dialog(environment, services);
+        dialog.doModal();
+        seam.write("{\"event\":\"done\"}");
+        theSeam = nullptr;
+        return 0;
+    });
 }

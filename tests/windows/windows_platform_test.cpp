@@ -34,8 +34,11 @@ TEST(WindowsShareFiles, ShareOfUncPathKeepsHostAndShare) {
 }
 
 TEST(WindowsShareFiles, UnreachableShareNamesTheSmb1Feature) {
-    for (unsigned long error : {ERROR_BAD_NETPATH, ERROR_BAD_NET_NAME, ERROR_NOT_SUPPORTED})
-        EXPECT_NE(shareConnectAdvice(error).find("SMB 1.0/CIFS File Sharing Support"), std::string::npos) << error;
+    // 384 is ERROR_SMB1_NOT_AVAILABLE: the client feature is off.
+    for (unsigned long error : {384ul, static_cast<unsigned long>(ERROR_BAD_NETPATH),
+                                static_cast<unsigned long>(ERROR_BAD_NET_NAME),
+                                static_cast<unsigned long>(ERROR_NOT_SUPPORTED)})
+        EXPECT_NE(shareConnectAdvice(error).find("\"SMB 1.0/CIFS Client\""), std::string::npos) << error;
     EXPECT_EQ(shareConnectAdvice(ERROR_EXTENDED_ERROR), "");
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/device/device_socket.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/device/interface_address_mover.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumiscan-device: a simulated storage box for the lab LAN.
 
 #include <csignal>

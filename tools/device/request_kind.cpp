@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/device/request_kind.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/device/simulated_device.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The demo LAN: the boxes scripts/demo shows, as a newcomer should meet
 them, and tests/lab/test_demo_lan.py checks. One description, so the demo
 and its test never drift apart.
@@ -19,7 +20,10 @@ Every box but FAR-STORE is served as a real box is: Debian's smbd with its
 shares (guest-writable, so Connect and the language install work as a
 guest), nmbd with its NetBIOS name so \\\\OFFICE-NAS\\HDD_1 resolves by
 broadcast, and its configuration page on port 80 (web_page.py), all in
-the box's own namespace. The simulator's answers (share list, share name)
+the box's own namespace. smbd is set like the real boxes' Samba 2.x (SMB1
+only, on port 139 only), except on MEDIA-BOX, which runs today's Samba
+defaults (SMB2/3 on 445) so that the demo shows both kinds; describe()
+says which box is which. The simulator's answers (share list, share name)
 match what smbd serves.
 
     with DemoLan() as demo:
@@ -57,6 +61,7 @@ class DemoBox:
     simulator: dict            # lumiscan-device options besides the name and shares
     served: bool = True        # smbd, nmbd and the web page run for it
     note: str = ""
+    smb: str = samba.SMB1      # the kind of smbd (samba.KINDS)
 
     @property
     def disk_share(self) -> str:
@@ -73,7 +78,8 @@ BOXES = (
     DemoBox("backup-box", "BACKUP-BOX", "198.18.1.57", "lan1", 1, ("HDD_a",),
             {"gateway": "198.18.1.254"}, note="static address"),
     DemoBox("media-box", "MEDIA-BOX", "198.18.2.30", "lan2", 2, ("HDD_1",),
-            {"gateway": "198.18.2.254", "reply-to": "sender"}, note="replies to the PC's address"),
+            {"gateway": "198.18.2.254", "reply-to": "sender"}, note="replies to the PC's address",
+            smb=samba.CURRENT),
     # Its discovery reply is the extended one (opcode 7), as newer boxes send.
     DemoBox("far-store", "FAR-STORE", "198.18.3.40", "lan2", 2, ("HDD_1",),
             {"gateway": "198.18.3.254", "dhcp": True, "opcode": 7, "type-bytes": "3,3",
@@ -99,7 +105,7 @@ def describe() -> str:
     for box in BOXES:
         lan = "LAN 1" if box.lan == "lan1" else "LAN 2"
         shares = ", ".join(box.shares)
-        served = (f"smbd ({shares}), NetBIOS name, web page" if box.served
+        served = (f"smbd ({shares}; {samba.KIND_TEXT[box.smb]}), NetBIOS name, web page" if box.served
                   else f"shares {shares} listed, none served")
         lines.append(f"  {box.name:<11} {box.address:<12} {lan}  generation {box.generation}, "
                      f"{box.note}; {served}")
@@ -151,7 +157,7 @@ class DemoLan:
                 shares.append({"name": share, "path": root, "writable": True})
             smbd_dir = os.path.join(folder, "smbd")
             os.makedirs(smbd_dir)
-            smb_conf = samba.write_config(smbd_dir, shares)
+            smb_conf = samba.write_config(smbd_dir, shares, box.smb)
             process = self.lab.start(box.node, samba.smbd_argv(smb_conf), label=f"smbd-{box.node}")
             self._smbd.append((process, smb_conf))
             samba.wait_for_smbd(namespace, process.popen)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Debian's nmbd inside a box's network namespace, so the box's name
 resolves on the lab LAN by NetBIOS broadcast, as a real box's name does on
 a user's LAN ("\\\\BOX-1\\HDD_1" reaches the box without any DNS).

@@ -1,9 +1,17 @@
+# SPDX-License-Identifier: MIT
 """Debian's smbd as a device's disk share in the lab.
 
 One smbd per call, inside a network namespace the caller made (never the
 machine's own), with everything it keeps under a temporary folder of the
 caller's: configuration, locks, state, caches, pid file, private passdb and
-logs. No systemd, nothing under /var, no NetBIOS.
+logs. No systemd, nothing under /var, no NetBIOS names (netbios.py runs
+nmbd for those).
+
+A box is set like the real ones unless told otherwise (kind="smb1"): their
+Samba 2.x speaks SMB1 only ("NT LM 0.12", NT1), listens on port 139 only
+(445 came with Samba 3.0) and checks NTLMv1 responses. kind="current" is
+today's Samba with its defaults (SMB2/3) on port 445, the other kind a
+test shows to work.
 
     shares = [{"name": "HDD_1", "path": root, "writable": True},
               {"name": "RO", "path": other, "writable": False},
@@ -27,13 +35,34 @@ from __future__ import annotations
 
 import os
 import pwd
+import re
 import signal
 import subprocess
 import time
 
 SMBD = "/usr/sbin/smbd"
 SMBPASSWD = "/usr/bin/smbpasswd"
-PORT = 445
+SMB1 = "smb1"
+CURRENT = "current"
+KINDS = (SMB1, CURRENT)
+PORTS = {SMB1: 139, CURRENT: 445}
+# What a figure or a result of the lab is for.
+KIND_TEXT = {SMB1: "SMB1-only box on port 139 (like the real ones)",
+             CURRENT: "box with today's Samba defaults (SMB2/3 on port 445)"}
+
+
+def kind_lines(kind: str) -> list[str]:
+    """The [global] lines that make smbd a box of this kind."""
+    if kind == SMB1:
+        return ["  server min protocol = NT1",
+                "  server max protocol = NT1",
+                f"  smb ports = {PORTS[SMB1]}",
+                # Samba 2.x checks LM and NTLMv1 responses; today's smbd
+                # takes NTLMv1 only when told.
+                "  ntlm auth = ntlmv1-permitted"]
+    if kind == CURRENT:
+        return [f"  smb ports = {PORTS[CURRENT]}"]
+    raise ValueError(f"unknown kind of box {kind!r}; one of {', '.join(KINDS)}")
 
 
 def disk_share_folder(root: str, share_name: str, with_folder: bool = True) -> str:
@@ -64,8 +93,9 @@ def _account_of(user: dict) -> str:
     return user["name"] if _unix_account(user["name"]) else user.get("unix", "nobody")
 
 
-def write_config(workdir: str, shares: list[dict]) -> str:
-    """Writes smb.conf and the directories smbd needs under `workdir`; returns the configuration's path."""
+def write_config(workdir: str, shares: list[dict], kind: str = SMB1) -> str:
+    """Writes smb.conf and the directories smbd needs under `workdir` for a
+    box of `kind`; returns the configuration's path."""
     dirs = {key: os.path.join(workdir, key) for key in ("lock", "state", "cache", "pid", "private", "ncalrpc", "logs")}
     for path in dirs.values():
         os.makedirs(path, exist_ok=True)
@@ -82,7 +112,7 @@ def write_config(workdir: str, shares: list[dict]) -> str:
         "[global]",
         "  server role = standalone server",
         "  disable netbios = yes",
-        f"  smb ports = {PORT}",
+        *kind_lines(kind),
         "  map to guest = Bad User",
         "  guest account = nobody",
         f"  username map = {username_map}",
@@ -95,7 +125,8 @@ def write_config(workdir: str, shares: list[dict]) -> str:
         f"  binddns dir = {dirs['private']}",
         f"  ncalrpc dir = {dirs['ncalrpc']}",
         f"  log file = {os.path.join(dirs['logs'], 'log.%m')}",
-        "  log level = 1",
+        # auth_audit:3 logs each login's password form ("with [NTLMv2]").
+        "  log level = 1 auth_audit:3",
         "  load printers = no",
         "  printing = bsd",
         "  printcap name = /dev/null",
@@ -126,12 +157,36 @@ def write_config(workdir: str, shares: list[dict]) -> str:
     return path
 
 
+def login_forms(workdir: str) -> list[tuple[str, str, str]]:
+    """(user, password form, status) of each login smbd logged under
+    `workdir`, e.g. ("lumi", "NTLMv1", "NT_STATUS_OK"), in log order
+    per client."""
+    # smbd's own output (start_smbd's smbd.out, where --debug-stdout puts
+    # it), then the per-client logs.
+    logs = os.path.join(workdir, "logs")
+    paths = [os.path.join(workdir, "smbd.out")]
+    paths += [os.path.join(logs, name) for name in sorted(os.listdir(logs))] if os.path.isdir(logs) else []
+    found = []
+    for path in paths:
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as handle:
+            for line in handle:
+                # "Auth: [SMB,(null)] user [WG]\[lumi] at [...] with [NTLMv2] status [NT_STATUS_OK] ..."
+                match = re.search(r"user \[[^]]*\]\\\[([^]]*)\] at .* with \[([^]]*)\] status \[([^]]*)\]", line)
+                if match:
+                    found.append(match.groups())
+    return found
+
+
 def smbd_argv(config_path: str) -> list[str]:
     return [SMBD, "--foreground", "--no-process-group", "--debug-stdout", "-s", config_path]
 
 
 def _listening(netns: str) -> bool:
-    done = subprocess.run(["ip", "netns", "exec", netns, "ss", "-Hltn", f"sport = :{PORT}"],
+    # Either kind's port: the caller knows which kind it started.
+    ports = " or ".join(f"sport = :{port}" for port in sorted(set(PORTS.values())))
+    done = subprocess.run(["ip", "netns", "exec", netns, "ss", "-Hltn", f"( {ports} )"],
                           capture_output=True, text=True, check=False, timeout=10)
     return bool(done.stdout.strip())
 
@@ -146,13 +201,15 @@ def wait_for_smbd(netns: str, process: subprocess.Popen | None = None, timeout: 
         if _listening(netns):
             return
         time.sleep(0.05)
-    raise RuntimeError(f"smbd did not listen on port {PORT} within {timeout} s")
+    raise RuntimeError(f"smbd did not listen on port 139 or 445 within {timeout} s")
 
 
-def start_smbd(netns: str, workdir: str, shares: list[dict], timeout: float = 10.0) -> subprocess.Popen:
-    """Starts smbd in `netns` serving `shares`, configured under `workdir`,
-    and waits until it listens. Its output goes to workdir/smbd.out."""
-    config = write_config(workdir, shares)
+def start_smbd(netns: str, workdir: str, shares: list[dict], timeout: float = 10.0,
+               kind: str = SMB1) -> subprocess.Popen:
+    """Starts smbd in `netns` serving `shares` as a box of `kind`, configured
+    under `workdir`, and waits until it listens. Its output goes to
+    workdir/smbd.out."""
+    config = write_config(workdir, shares, kind)
     with open(os.path.join(workdir, "smbd.out"), "wb") as out:
         # "ip netns exec" becomes smbd, so the pid is smbd's; a session of
         # its own lets stop_smbd end the helpers it forks too.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The web configuration page of a simulated box: a small HTTP server on
 port 80 inside the box's network namespace, serving a plain page with the
 box's name and address, as the utility's Configuration button and its

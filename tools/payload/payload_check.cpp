@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the folder of payload files the build is about to embed: every one
 // of the 41 must be there and be what its installed name calls for. Stops
 // the build with the list of what is wrong, so a maker's folder with a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes embedded payload files to SMB shares with WritePayloadFile and the
 // real libsmbclient, for the lab test and the benchmark. One client for
 // the whole run, as in one install.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/dialog_environment.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/ip_address_control.h"
 
 namespace lumiscan::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/message_map.h"
 
 namespace lumiscan::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/scripted_modal_seam.h"
 
 #include "ui/framework/dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/system_menu.h"
 
 namespace lumiscan::ui {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/worker_progress_bar.h"
 
 #include "ui/framework/progress_bar.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The lab LAN of lumiscan: network namespaces, bridges and simulated boxes."""
 
 from .lab import Lab, LabProcess, find_device_binary

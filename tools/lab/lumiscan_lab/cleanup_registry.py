@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Tears down every lab of this process at exit and on SIGTERM or SIGHUP.
 
 Ctrl-C already unwinds through the labs' context managers as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """lumiscan-lab: build the lab LAN by hand, look inside it, take it down.
 
     lumiscan-lab up CONFIG.json          build it and hold it until Ctrl-C or "down"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A virtual LAN of network namespaces: a switch with one bridge per LAN, the
 PC, and one namespace per simulated box, each running lumiscan-device.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The description of one lab LAN: its LANs, the PC and the simulated boxes.
 
 A configuration is a JSON object (or the same thing as a Python dict):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a running lab has made, kept in a file under /run/lumiscan-lab so
 that "lumiscan-lab exec" and "lumiscan-lab down" in another shell can find
 it, and so a lab whose owner was killed outright can still be removed:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """One network namespace that the lab made, addressed by its exact name."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Command lines that run a program as another user, with the caller's X
 display passed through (the window runs as an ordinary user in the PC's
 namespace while the lab itself needs root)."""

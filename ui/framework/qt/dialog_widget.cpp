@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/dialog_widget.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/ip_address_widget.h"
 
 #include <QHBoxLayout>

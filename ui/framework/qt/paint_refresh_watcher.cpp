@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/paint_refresh_watcher.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/popup_close_tracker.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/qt_dialog_window.h"
 
 #include <QApplication>

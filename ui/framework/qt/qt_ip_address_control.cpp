@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/qt_ip_address_control.h"
 
 #include <QStringList>

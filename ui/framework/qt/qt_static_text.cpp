@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/qt_static_text.h"
 
 #include "ui/framework/qt/qt_text.h"

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QString>
 #include <string>
 #include <string_view>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 namespace lumiscan::ui::qt {
 

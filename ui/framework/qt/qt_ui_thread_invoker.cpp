@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/qt_ui_thread_invoker.h"
 
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/qt_window_system.h"
 
 #include <QApplication>

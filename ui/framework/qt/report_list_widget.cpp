@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/report_list_widget.h"
 
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/framework/qt/typing_limit_validator.h"
 
 namespace lumiscan::ui::qt {

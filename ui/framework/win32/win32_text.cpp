@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "core/display_text.h"
+#include "base/display_text.h"
 
 namespace lumiscan::ui::win32 {
 

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "protocol/shared_state.h"
+#include "base/user_message.h"
+#include "platform/admin_credentials.h"
+#include "protocol/device_transactions.h"
+
+namespace lumiscan {
+
+enum class AddressKind { Ip = 1, Netmask = 2, Gateway = 3 };
+using Octets = std::array<int, 4>;
+
+// The window and the command line each provide these: where a refused
+// octet puts the focus, and how the administrator password is asked for.
+class LanSettingsUi : public UserMessages {
+public:
+    virtual void focusAddressField(AddressKind kind, int field) = 0;
+    // Runs the login dialog in administrator mode; on OK it stores the typed
+    // password into state.loginUser/loginPassword, on Cancel nothing.
+    virtual void runAdminLoginDialog() = 0;
+};
+
+using platform::AdminCredentials;
+
+// What the LAN panel holds when Apply is pressed. An address is nothing
+// when its control is entirely blank; a blank field of a partly filled
+// control reads as 0.
+struct LanSettingsRequest {
+    bool deviceSelected = false;
+    std::optional<bool> dhcp;  // nothing: the Receive DHCP combo has no selection
+    std::optional<Octets> ip;
+    std::optional<Octets> netmask;
+    std::optional<Octets> gateway;
+};
+
+enum class LanSettingsOutcome {
+    Stopped,        // a check refused the input; the user was told (or nothing selected)
+    LoginFailed,    // "Wrong administrator password input!"
+    DhcpFailed,     // "Set to dhcp client fail."
+    DhcpEnabled,    // "DHCP client enabled."
+    StaticSent,     // settings sent; the caller rediscovers to see the result
+};
+
+// Checks octets of one address and reports the first bad one; false then.
+bool validateAddress(AddressKind kind, const Octets& octets, LanSettingsUi& ui);
+
+// The login sequence: the configured credentials first, then the login
+// dialog and one more try. True when the device accepted.
+bool logIn(SharedState& state, DeviceTransactions& transactions, LanSettingsUi& ui,
+           const AdminCredentials& credentials);
+
+// The whole Apply flow of the LAN panel, in its order of checks.
+LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedState& state,
+                                    DeviceTransactions& transactions, LanSettingsUi& ui,
+                                    const AdminCredentials& credentials);
+
+std::string octetsText(const Octets& octets);
+
+}  // namespace lumiscan

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "platform/linux/linux_services.h"
+
+#include "platform/linux/admin_settings.h"
+#include "platform/linux/desktop_browser_registry.h"
+#include "platform/linux/linux_connection_tester.h"
+#include "platform/linux/linux_drive_connections.h"
+#include "platform/linux/linux_firewall_probe.h"
+#include "platform/linux/linux_network_stack.h"
+#include "platform/linux/linux_system_facts.h"
+#include "platform/linux/linux_terminal.h"
+#include "platform/linux/smb_share_files.h"
+#include "platform/linux/spawn_command_starter.h"
+#include "platform/linux/stderr_console.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/system_random_source.h"
+
+namespace lumiscan::platform {
+
+namespace {
+
+class LinuxServices final : public Services {
+public:
+    std::unique_ptr<NetworkStack> makeNetworkStack() override { return std::make_unique<LinuxNetworkStack>(); }
+    std::unique_ptr<Clock> makeClock() override { return std::make_unique<SystemClock>(); }
+    std::unique_ptr<RandomSource> makeRandomSource() override { return std::make_unique<SystemRandomSource>(); }
+    std::unique_ptr<Console> makeTraceConsole(bool enabled) override {
+        return std::make_unique<StderrConsole>(enabled);
+    }
+    std::unique_ptr<DriveConnections> makeDriveConnections() override {
+        return LinuxDriveConnections::forCurrentUser();
+    }
+    std::unique_ptr<SystemFacts> makeSystemFacts() override { return std::make_unique<LinuxSystemFacts>(); }
+    std::unique_ptr<ConnectionTester> makeConnectionTester() override {
+        return std::make_unique<LinuxConnectionTester>();
+    }
+    std::unique_ptr<BrowserRegistry> makeBrowserRegistry() override {
+        return std::make_unique<DesktopBrowserRegistry>();
+    }
+    std::unique_ptr<CommandStarter> makeCommandStarter() override {
+        return std::make_unique<SpawnCommandStarter>();
+    }
+    std::unique_ptr<ShareFiles> makeShareFiles() override { return std::make_unique<SmbShareFiles>(); }
+    AdminCredentials loadAdminCredentials(std::ostream& warnings) override {
+        return platform::loadAdminCredentials(warnings);
+    }
+    Terminal& terminal() override { return terminal_; }
+    std::unique_ptr<FirewallProbe> makeFirewallProbe() override { return std::make_unique<LinuxFirewallProbe>(); }
+    HostCommands hostCommands() const override { return {"ip -4 addr", "ss -ulpn sport = :13579"}; }
+
+private:
+    LinuxTerminal terminal_;
+};
+
+}  // namespace
+
+std::unique_ptr<Services> makeLinuxServices() { return std::make_unique<LinuxServices>(); }
+
+}  // namespace lumiscan::platform
