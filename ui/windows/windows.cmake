@@ -27,7 +27,7 @@ include(${PROJECT_SOURCE_DIR}/packaging/windows/version_resource.cmake)
 lumiscan_version_resource(lumiscan "Corvane Lumiscan Utility" lumiscan.exe)
 
 add_executable(lumiscan-window-driver WIN32
-  windows/driver_main.cpp
+  driver/windows_driver_main.cpp
   driver/driven_main_dialog.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/lumiscan.rc)
 lumiscan_target_flags(lumiscan-window-driver)
