@@ -367,7 +367,13 @@ void MainDialog::OnConnect() {
         request.driveItem = letters.itemText(letters.selectedIndex());
     }
     DriveMapping mapping(services_.state, services_.drives, services_.facts, services_.reachability);
-    mapping.connect(request, *sharesUi_);
+    if (mapping.connect(request, *sharesUi_) != ConnectOutcome::Mapped || mountNoticeShown_) return;
+    // The letter is mapped, but the desktop would not mount the share (a
+    // box's SMB1): say once per run why, and how to let it.
+    if (const std::string notice = services_.drives.mountNotice(); !notice.empty()) {
+        messageBox(notice, "Warning", MessageBoxIcon::Exclamation);
+        mountNoticeShown_ = true;
+    }
 }
 
 void MainDialog::OnDisconnect() {

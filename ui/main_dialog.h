@@ -79,6 +79,8 @@ private:
     std::unique_ptr<MainWindowLanSettingsUi> lanUi_;
     std::unique_ptr<MainWindowSharesUi> sharesUi_;
     bool deviceSelected_ = false;
+    // The desktop's refusal to mount a mapped share is told once per run.
+    bool mountNoticeShown_ = false;
 };
 
 }  // namespace lumiscan::ui

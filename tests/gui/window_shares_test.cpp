@@ -89,6 +89,21 @@ TEST_F(SharesTest, ConnectMapsTheSelectedShareToTheChosenLetterAndShowsItEverywh
     });
 }
 
+// A desktop that refuses to mount a box's SMB1 share leaves the mapping
+// standing; the window says why once, not at every Connect.
+TEST_F(SharesTest, AShareTheDesktopWouldNotMountIsMappedAndTheReasonToldOnce) {
+    drives.notice = "The drive is mapped, but the file manager does not show the share.";
+    runWindow([&](MainDialog& window) {
+        prepare(window, 0, "G:");
+        window.pushButton(kConnectButton).click();
+        EXPECT_EQ(messages(), (Messages{"Confirm/information: Successfully mapped drive.",
+                                        "Warning/exclamation: " + drives.notice}));
+        prepare(window, 1, "H:");
+        window.pushButton(kConnectButton).click();
+        EXPECT_EQ(messages(), (Messages{"Confirm/information: Successfully mapped drive."})) << "told once";
+    });
+}
+
 // A box set to codepage 950 sends its name and share names in Big5 bytes,
 // which are no UTF-8. They are shown decoded (each such byte as its Latin-1
 // character) but matched and mapped as the bytes the box sent.

@@ -74,8 +74,10 @@ public:
     bool addConnection(char letter, const std::string& remoteName, const std::string& user,
                        const std::string& password) override;
     bool cancelConnection(char letter) override;
+    std::string mountNotice() const override { return notice; }
 
     std::map<char, std::string> remote;
+    std::string notice;  // what the platform says of a share it could not mount
     std::map<char, platform::DriveType> localTypes;  // letters in use by local drives
     bool addSucceeds = true;
     std::vector<std::string> calls;  // "add Z: \\host\share as user", "cancel Z:"

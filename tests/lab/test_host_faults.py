@@ -71,20 +71,24 @@ class Outage:
     why: str
     args: list[str]
     nas: list[str]
-    after: float             # seconds into the run
+    after: float             # seconds into the run, or after the box read a request of kind `on`
     action: list[list[str]]  # "ip" commands run in the PC's namespace then
     code: int
     message: str | None
     limit: float
     listed: list[str] = dataclasses.field(default_factory=list)  # for discover --json
+    on: str | None = None    # a request kind the box logs; the strike follows it
 
 
 OUTAGES = [
-    Outage("the PC's link goes down during a 101-cycle wait", ["set-dhcp", NAS_IP], ["--silent-for", "set-dhcp"], 3.0,
-           [["link", "set", "eth0", "down"]], 1, "Set to dhcp client fail.", hostile.bound(2, ["login", "set-dhcp"])),
+    # A second into the wait that follows the set-DHCP-client request, however
+    # long a loaded machine took to get there.
+    Outage("the PC's link goes down during a 101-cycle wait", ["set-dhcp", NAS_IP], ["--silent-for", "set-dhcp"], 1.0,
+           [["link", "set", "eth0", "down"]], 1, "Set to dhcp client fail.", hostile.bound(2, ["login", "set-dhcp"]),
+           on="set-dhcp"),
     Outage("the PC's address is removed during a 101-cycle wait", ["set-dhcp", NAS_IP], ["--silent-for", "set-dhcp"],
-           3.0, [["addr", "flush", "dev", "eth0"]], 1, "Set to dhcp client fail.",
-           hostile.bound(2, ["login", "set-dhcp"])),
+           1.0, [["addr", "flush", "dev", "eth0"]], 1, "Set to dhcp client fail.",
+           hostile.bound(2, ["login", "set-dhcp"]), on="set-dhcp"),
     Outage("one of two links goes down during discovery", ["discover", "--json"], [], 0.5,
            [["link", "set", "eth0", "down"]], 0, None, hostile.bound(2), [CALM_IP]),
 ]
@@ -106,7 +110,15 @@ class InterfaceOutageTest(support.LabTestCase):
                 self.lab.start_device("nas", ["--name", "NAS", *outage.nas])
                 pc = self.lab.namespace("pc")
 
+                self.lab.clear_log("nas")
+
                 def strike(outage=outage):
+                    if outage.on:
+                        # Bounded: a run that never gets there fails on
+                        # its message, not by hanging here.
+                        deadline = time.monotonic() + support.CLI_TIMEOUT
+                        while not self.lab.requests("nas", outage.on) and time.monotonic() < deadline:
+                            time.sleep(0.05)
                     time.sleep(outage.after)
                     for command in outage.action:
                         pc.ip(*command)
