@@ -26,20 +26,17 @@ int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
     const auto& table = session.network().interfaceTable();
     const auto& devices = session.state.deviceList;
     if (parsed.has("--json")) {
-        io.out << "[";
-        bool first = true;
-        for (const auto& d : devices) {
-            io.out << (first ? "\n  " : ",\n  ") << "{\"name\": " << jsonString(d.name.view())
-                   << ", \"ip\": " << jsonString(d.ip.view()) << ", \"netmask\": " << jsonString(d.netmask.view())
-                   << ", \"gateway\": " << jsonString(d.gateway.view())
-                   << ", \"dhcp\": " << (d.isDhcpClient() ? "true" : "false") << ", \"interface\": "
-                   << jsonString(table.valid(d.interfaceIndex)
-                                     ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.view()
-                                     : "")
-                   << "}";
-            first = false;
-        }
-        io.out << (first ? "]\n" : "\n]\n");
+        JsonValue list = JsonValue::array();
+        for (const auto& d : devices)
+            list.push_back({{"name", d.name.view()},
+                            {"ip", d.ip.view()},
+                            {"netmask", d.netmask.view()},
+                            {"gateway", d.gateway.view()},
+                            {"dhcp", d.isDhcpClient()},
+                            {"interface", table.valid(d.interfaceIndex)
+                                              ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.view()
+                                              : std::string_view()}});
+        io.out << jsonDocument(list);
         session.explainEmptyDiscovery();
         return kExitOk;
     }

@@ -31,16 +31,13 @@ int runDrives(const std::vector<std::string>& args, CommandIo& io) {
         if (entry.connected()) rows.push_back({&entry, drives->mountPlaceOf(entry.letterText.view()[0])});
 
     if (parsed.has("--json")) {
-        io.out << "[";
-        bool first = true;
-        for (const auto& row : rows) {
-            io.out << (first ? "\n  " : ",\n  ") << "{\"letter\": " << jsonString(row.entry->letterText.view())
-                   << ", \"host\": " << jsonString(row.entry->host.view())
-                   << ", \"share\": " << jsonString(row.entry->share.view())
-                   << ", \"mount\": " << (row.mount ? jsonString(*row.mount) : std::string("null")) << "}";
-            first = false;
-        }
-        io.out << (first ? "]\n" : "\n]\n");
+        JsonValue list = JsonValue::array();
+        for (const auto& row : rows)
+            list.push_back({{"letter", row.entry->letterText.view()},
+                            {"host", row.entry->host.view()},
+                            {"share", row.entry->share.view()},
+                            {"mount", row.mount ? JsonValue(*row.mount) : JsonValue()}});
+        io.out << jsonDocument(list);
         return kExitOk;
     }
     if (rows.empty()) {

@@ -19,11 +19,10 @@ int runLanguages(const std::vector<std::string>& args, CommandIo& io) {
         return kExitUsage;
     }
     if (parsed.has("--json")) {
-        io.out << "[";
+        JsonValue list = JsonValue::array();
         for (std::size_t i = 0; i < kLanguages.size(); ++i)
-            io.out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"language\": " << jsonString(kLanguages[i].listText)
-                   << ", \"codepage\": " << kLanguages[i].codepage << "}";
-        io.out << "\n]\n";
+            list.push_back({{"index", i}, {"language", kLanguages[i].listText}, {"codepage", kLanguages[i].codepage}});
+        io.out << jsonDocument(list);
         return kExitOk;
     }
     io.out << std::left << std::setw(7) << "Index" << std::setw(22) << "Language" << "Codepage\n";

@@ -26,16 +26,15 @@ std::string generationText(const std::vector<int>& generations) {
     return generations.empty() ? "-" : std::to_string(generations.front());
 }
 
-std::string generationJson(const std::vector<int>& generations) {
-    if (generations.size() == 2) return "\"both\"";
-    return generations.empty() ? "null" : std::to_string(generations.front());
+JsonValue generationJson(const std::vector<int>& generations) {
+    if (generations.size() == 2) return "both";
+    return generations.empty() ? JsonValue() : JsonValue(generations.front());
 }
 
 int runList(const Arguments& parsed, CommandIo& io) {
     const auto& resources = PayloadCatalogue::embedded().resources();
     const bool json = parsed.has("--json");
-    if (json) io.out << "[";
-    bool first = true;
+    JsonValue list = JsonValue::array();
     if (!json) {
         io.out << std::left << std::setw(5) << "Id" << std::setw(9) << "Bytes" << std::setw(48) << "Kind"
                << std::setw(20) << "Target" << std::setw(10) << "Language" << std::setw(12) << "Generation"
@@ -47,20 +46,21 @@ int runList(const Arguments& parsed, CommandIo& io) {
         const auto generations = PayloadCatalogue::generationsOf(resource.id);
         const std::string digest = Sha256::hex(Sha256::of(resource.bytes));
         if (json) {
-            io.out << (first ? "\n  " : ",\n  ") << "{\"id\": " << resource.id << ", \"bytes\": " << resource.bytes.size()
-                   << ", \"kind\": " << jsonString(kind) << ", \"target\": " << jsonString(resource.installedName)
-                   << ", \"language\": " << (language ? std::to_string(*language) : std::string("null"))
-                   << ", \"generation\": " << generationJson(generations) << ", \"sha256\": " << jsonString(digest)
-                   << "}";
+            list.push_back({{"id", resource.id},
+                            {"bytes", resource.bytes.size()},
+                            {"kind", kind},
+                            {"target", resource.installedName},
+                            {"language", language ? JsonValue(*language) : JsonValue()},
+                            {"generation", generationJson(generations)},
+                            {"sha256", digest}});
         } else {
             io.out << std::left << std::setw(5) << resource.id << std::setw(9) << resource.bytes.size() << std::setw(48)
                    << kind << std::setw(20) << resource.installedName << std::setw(10)
                    << (language ? std::to_string(*language) : std::string("-")) << std::setw(12)
                    << generationText(generations) << digest << "\n";
         }
-        first = false;
     }
-    if (json) io.out << "\n]\n";
+    if (json) io.out << jsonDocument(list);
     return kExitOk;
 }
 

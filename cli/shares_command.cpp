@@ -26,13 +26,9 @@ int runShares(const std::vector<std::string>& args, CommandIo& io) {
         return kExitNotFound;
     }
     if (parsed.has("--json")) {
-        io.out << "[";
-        bool first = true;
-        for (const auto& name : session.state.shareList) {
-            io.out << (first ? "" : ", ") << jsonString(name.view());
-            first = false;
-        }
-        io.out << "]\n";
+        JsonValue names = JsonValue::array();
+        for (const auto& name : session.state.shareList) names.push_back(name.view());
+        io.out << jsonDocument(names);
     } else {
         for (const auto& name : session.state.shareList) io.out << terminalText(name.view()) << "\n";
     }

@@ -41,11 +41,11 @@ int runStatus(const std::vector<std::string>& args, CommandIo& io) {
     state.sharename.clear();
     bool haveShare = tx.shareNameQuery() != 0;
 
-    auto field = [](bool have, std::string_view text) { return have ? jsonString(text) : std::string("null"); };
+    auto field = [](bool have, std::string_view text) { return have ? JsonValue(text) : JsonValue(); };
     if (parsed.has("--json")) {
-        io.out << "{\"ideok\": " << field(haveDisk, state.ideok.view())
-               << ", \"codepage\": " << field(haveCodepage, state.codepage.view())
-               << ", \"sharename\": " << field(haveShare, state.sharename.view()) << "}\n";
+        io.out << jsonDocument({{"ideok", field(haveDisk, state.ideok.view())},
+                                {"codepage", field(haveCodepage, state.codepage.view())},
+                                {"sharename", field(haveShare, state.sharename.view())}});
     } else {
         io.out << "Disk state: "
                << (haveDisk ? terminalText(state.ideok.view()) + " (" +

@@ -10,6 +10,8 @@
 
 #include "cli/json_writer.h"
 
+using lumiscan::cli::jsonDocument;
+using lumiscan::cli::JsonValue;
 using lumiscan::cli::jsonString;
 
 TEST(JsonString, HostileBoxNames) {
@@ -78,4 +80,44 @@ TEST(JsonString, EveryPairOfBytesGivesOneLiteralThatParses) {
             const std::string text{static_cast<char>(first), static_cast<char>(second)};
             ASSERT_TRUE(parsesAsOneJsonString(jsonString(text))) << first << " " << second << ": " << jsonString(text);
         }
+}
+
+// Whole documents as the commands print them, box texts in them as they
+// came: the layout the scripts read and the byte rule above, kept when the
+// values pass through the JSON library.
+TEST(JsonDocument, LayoutAndHostileNamesAsTheCommandsPrintThem) {
+    struct Case {
+        const char* why;
+        JsonValue value;
+        std::string printed;
+    } cases[] = {
+        {"no box answered", JsonValue::array(), "[]\n"},
+        {"one row a line, keys in the order given, typed values",
+         JsonValue::array({{{"name", "NAS-1"}, {"dhcp", true}, {"index", 0}, {"mount", nullptr}},
+                           {{"name", "NAS-2"}, {"dhcp", false}, {"index", 950}, {"mount", "/mnt/x"}}}),
+         "[\n  {\"name\": \"NAS-1\", \"dhcp\": true, \"index\": 0, \"mount\": null},\n"
+         "  {\"name\": \"NAS-2\", \"dhcp\": false, \"index\": 950, \"mount\": \"/mnt/x\"}\n]\n"},
+        {"share names on one line", JsonValue::array({"PUBLIC", "a\"b", "c\\d"}),
+         "[\"PUBLIC\", \"a\\\"b\", \"c\\\\d\"]\n"},
+        {"an object on one line, null where no answer came",
+         JsonValue{{"ideok", "1"}, {"codepage", nullptr}, {"sharename", "HDD"}},
+         "{\"ideok\": \"1\", \"codepage\": null, \"sharename\": \"HDD\"}\n"},
+        {"controls, the short forms of the library not used", JsonValue::array({"a\nb\rc\td\x08\x0c"}),
+         "[\"a\\u000ab\\u000dc\\u0009d\\u0008\\u000c\"]\n"},
+        {"NUL, ESC, DEL", JsonValue::array({std::string("\0\x1b[2J\x7f", 6)}),
+         "[\"\\u0000\\u001b[2J\\u007f\"]\n"},
+        {"C1 controls as UTF-8", JsonValue::array({"\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0"}),
+         "[\"\\u0080\\u009b\\u009f\xc2\xa0\"]\n"},
+        {"a Latin-1 byte beside the same letter in UTF-8: still told apart",
+         JsonValue::array({{{"name", "caf\xe9 caf\xc3\xa9"}}}),
+         "[\n  {\"name\": \"caf\\u00e9 caf\xc3\xa9\"}\n]\n"},
+        {"invalid UTF-8 that would make the library throw", JsonValue{{"sharename", "\xff\xfe\x9b\xe6\x97"}},
+         "{\"sharename\": \"\\u00ff\\u00fe\\u009b\\u00e6\\u0097\"}\n"},
+        {"a name that tries to add a key",
+         JsonValue::array({{{"name", "x\", \"ip\": \"1.2.3.4"}, {"ip", "198.18.1.20"}}}),
+         "[\n  {\"name\": \"x\\\", \\\"ip\\\": \\\"1.2.3.4\", \"ip\": \"198.18.1.20\"}\n]\n"},
+        {"UTF-8 names stay as they are", JsonValue::array({"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x92\xbe"}),
+         "[\"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x92\xbe\"]\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jsonDocument(c.value), c.printed) << c.why;
 }
