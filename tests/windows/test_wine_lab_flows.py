@@ -80,6 +80,18 @@ class WineFlowsLabTest(support.LabTestCase):
         # long as the server runs: a trivial one starts them, into a log file.
         first = cls.lab.start("pc", [wine.WINE64, "cmd", "/c", "exit"], env=cls.wine_env, label="wine-first")
         first.popen.wait(timeout=60)
+        cls.drive_c = cls.prefix / "drive_c"
+        cls.record = cls.drive_c / RECORD_NAME
+        (cls.drive_c / BROWSER_BATCH).write_bytes(
+            f"@echo off\r\necho %*> C:\\{RECORD_NAME}.tmp\r\nmove /y C:\\{RECORD_NAME}.tmp C:\\{RECORD_NAME} >nul\r\n"
+            .encode("ascii"))
+        with tempfile.NamedTemporaryFile("w", suffix=".reg", dir=cls.lab.workdir, delete=False,
+                                         encoding="ascii", newline="") as reg:
+            reg.write(browser_registry_file("LabBrowser", f"C:\\{BROWSER_BATCH}"))
+        imported = cls.lab.run("pc", [wine.WINE64, "reg", "import", reg.name], timeout=60, env=cls.wine_env)
+        assert imported.returncode == 0, imported.stdout + imported.stderr
+        cls.web_log = os.path.join(cls.lab.workdir, "web.jsonl")
+        web_page.start_web_page(cls.lab, "web", "WEB", WEB, log=cls.web_log)
 
     def windows_cli(self, *args: str, input_text: str = "") -> subprocess.CompletedProcess:
         done = self.lab.run("pc", [wine.WINE64, str(wine.CLI_EXE), *args], timeout=support.CLI_TIMEOUT,
@@ -118,6 +130,25 @@ class WineFlowsLabTest(support.LabTestCase):
                     sent = self.lab.requests("nas", kind="set-dhcp")
                     self.assertEqual(len(sent), 1 if code == 0 else 0, name)
                 self.assertEqual(answers["windows"], answers["linux"])
+
+    def test_open_web_starts_the_registry_browser_with_the_box_url(self):
+        self.record.unlink(missing_ok=True)
+        done = self.windows_cli("open-web", WEB)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(f"Opened http://{WEB} with: C:\\{BROWSER_BATCH} http://{WEB}", done.stdout)
+        self.assertTrue(support.wait_until(self.record.exists, timeout=ARRIVAL_TIMEOUT, step=0.05),
+                        "the browser was not started")
+        self.assertEqual(self.record.read_text(encoding="ascii").strip(), f"http://{WEB}")
+    def test_open_web_of_a_box_without_a_web_page_says_what_the_linux_cli_says(self):
+        self.record.unlink(missing_ok=True)
+        windows = self.windows_cli("open-web", NO_WEB)
+        linux = support.run_cli(self.lab, "open-web", NO_WEB)
+        self.assertEqual(windows.returncode, 3, windows.stdout + windows.stderr)
+        self.assertIn("Device is no longer available.", windows.stderr)
+        self.assertEqual((windows.returncode, windows.stdout, windows.stderr),
+                         (linux.returncode, linux.stdout, linux.stderr))
+        time.sleep(0.5)  # a browser started by mistake would have written by now
+        self.assertFalse(self.record.exists())
 
 
 if __name__ == "__main__":
