@@ -27,6 +27,7 @@ sys.path.insert(0, str(HERE))
 
 import lab_test_support as support  # noqa: E402  pylint: disable=wrong-import-position
 import test_wine_lab as wine  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
 import web_page  # noqa: E402  pylint: disable=wrong-import-position
 
 PC = "198.18.76.1"
@@ -149,6 +150,36 @@ class WineFlowsLabTest(support.LabTestCase):
                          (linux.returncode, linux.stdout, linux.stderr))
         time.sleep(0.5)  # a browser started by mistake would have written by now
         self.assertFalse(self.record.exists())
+
+
+    def test_map_fails_cleanly_as_wines_drive_connections_always_do(self):
+        # Wine's WNetAddConnection2A fails (no network) before anything
+        # reaches the box: the flow ends in its failure message, and the
+        # box's smbd never sees a login. Real Windows must show the rest.
+        share_root = os.path.join(self.lab.workdir, "web-hdd1")
+        os.makedirs(share_root)
+        os.chmod(share_root, 0o777)
+        smbd_dir = os.path.join(self.lab.workdir, "smbd")
+        smbd = samba.start_smbd(self.lab.namespace("web").name, smbd_dir, [{"name": "HDD_1", "path": share_root}])
+        self.addCleanup(samba.stop_smbd, smbd)
+        failed = ("Error: Failed to map drive.\n"
+                  "Check the user name and password, and that the box's name 'WEB' can be looked up on this LAN"
+                  " (its NetBIOS name or DNS).\n")
+        rows = [
+            ("guest, then no login to try", [], "",
+             "\\\\WEB\\HDD_1 did not let a guest in; give --user NAME to log in.\n" + failed),
+            ("guest, then the named user with the password from standard input", ["--user", "lumi"], "secret\n",
+             failed),
+        ]
+        for why, options, stdin, messages in rows:
+            with self.subTest(why):
+                done = self.windows_cli("map", WEB, "HDD_1", "Z", *options, input_text=stdin)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (1, "", messages))
+                self.assertEqual(samba.login_forms(smbd_dir), [], "the box's smbd saw a login")
+        # Nothing half-made is left behind.
+        drives = self.windows_cli("drives")
+        self.assertEqual((drives.returncode, drives.stdout), (0, "No drive letter is connected to a share "
+                                                                 "('lumiscan-cli map IP SHARE LETTER' connects one).\n"))
 
 
 if __name__ == "__main__":
