@@ -3,7 +3,10 @@
 
 from __future__ import annotations
 
+import os
+import signal
 import subprocess
+import time
 
 
 class LabCommandError(RuntimeError):
@@ -43,8 +46,31 @@ class Namespace:
                           "net.ipv4.conf.all.rp_filter=0"])
         self.ip("link", "set", "lo", "up")
 
+    def pids(self) -> list[int]:
+        listed = subprocess.run(["ip", "netns", "pids", self.name], capture_output=True, text=True, timeout=20,
+                                check=False)
+        return [int(word) for word in listed.stdout.split() if word.isdigit()]
+
+    def end_processes(self, grace: float = 2.0) -> None:
+        """Ends whatever still runs inside: helpers that servers start in a
+        session of their own (smbd's samba-dcerpcd) outlive the server they
+        came from, and a namespace lives on while anything is inside it."""
+        for signal_number in (signal.SIGTERM, signal.SIGKILL):
+            pids = self.pids()
+            if not pids:
+                return
+            for pid in pids:
+                try:
+                    os.kill(pid, signal_number)
+                except ProcessLookupError:
+                    pass
+            deadline = time.monotonic() + grace
+            while self.pids() and time.monotonic() < deadline:
+                time.sleep(0.05)
+
     def delete(self) -> None:
         if self.created:
+            self.end_processes()
             subprocess.run(["ip", "netns", "delete", self.name], capture_output=True, timeout=20, check=False)
             self.created = False
 
