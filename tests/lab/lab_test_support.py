@@ -31,8 +31,12 @@ SKIP_EXIT_CODE = 77
 # keeps for the whole process is suppressed (see the file); matching it
 # needs full stacks, the library has no frame pointers.
 os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0")
+# use_tls=0: with libsmbclient opened by dlopen, GCC 12's LeakSanitizer
+# reads a bogus dynamic TLS block of glibc 2.36 and its tracer crashes at
+# exit ("Tracer caught signal 11"); leaks held only from thread-local
+# storage are then not seen, everything else still is.
 os.environ.setdefault("LSAN_OPTIONS", f"suppressions={pathlib.Path(__file__).with_name('lsan_libsmbclient.supp')}"
-                                      ":print_suppressions=0")
+                                      ":print_suppressions=0:use_tls=0")
 os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
 
 # Longest a single CLI run may take in these tests: a discovery on a few
