@@ -1,42 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/gio_library.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
+#include "platform/linux/run_time_library.h"
 
 namespace lumiscan::platform {
 
 namespace {
 
-struct Loaded {
-    GioLibrary library{};
-    bool ok = false;
-    std::string error;
-};
-
-template <typename Function>
-void take(void* handle, const char* name, Function& into, std::string& missing) {
-    into = reinterpret_cast<Function>(::dlsym(handle, name));
-    if (into == nullptr && missing.empty()) missing = name;
-}
+using Loaded = RunTimeLibrary<GioLibrary>;
 
 Loaded load() {
     Loaded loaded;
-    // Never closed: GLib's types and threads stay registered for the
-    // process's life and cannot be unloaded.
-    void* handle = ::dlopen(GioLibrary::kFileName, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = ::dlerror();
-        loaded.error = std::string("cannot load the GIO library ") + GioLibrary::kFileName + " (" +
-                       (why ? why : "not found") + "); install the package " + GioLibrary::kPackage;
-        return loaded;
-    }
+    void* handle = openForProcess("the GIO library", GioLibrary::kFileName, GioLibrary::kPackage, loaded.error);
+    if (handle == nullptr) return loaded;
     // GLib's and GObject's functions are found through GIO's own
     // dependencies.
-    GioLibrary& l = loaded.library;
+    GioLibrary& l = loaded.table;
     std::string missing;
-#define LUMISCAN_TAKE(field, name) take(handle, #name, l.field, missing)
+#define LUMISCAN_TAKE(field, name) takeFunction(handle, #name, l.field, missing)
     LUMISCAN_TAKE(free, g_free);
     LUMISCAN_TAKE(errorFree, g_error_free);
     LUMISCAN_TAKE(errorMatches, g_error_matches);
@@ -83,30 +64,20 @@ Loaded load() {
     LUMISCAN_TAKE(appInfoGetAllForType, g_app_info_get_all_for_type);
 #undef LUMISCAN_TAKE
     if (!missing.empty()) {
-        loaded.error = std::string("the GIO library ") + GioLibrary::kFileName + " lacks " + missing +
-                       "; install the package " + GioLibrary::kPackage + " of this system's release";
+        loaded.error = lacksFunctionError("the GIO library", GioLibrary::kFileName, missing, GioLibrary::kPackage);
         return loaded;
     }
     loaded.ok = true;
     return loaded;
 }
 
-const Loaded& loadedOnce() {
-    static const Loaded loaded = [] {
-        Loaded result = load();
-        if (!result.ok) std::fprintf(stderr, "lumiscan: %s\n", result.error.c_str());
-        return result;
-    }();
-    return loaded;
-}
-
 }  // namespace
 
 const GioLibrary* gioLibrary() {
-    const Loaded& loaded = loadedOnce();
-    return loaded.ok ? &loaded.library : nullptr;
+    const Loaded& loaded = loadOnce<GioLibrary, load>();
+    return loaded.ok ? &loaded.table : nullptr;
 }
 
-std::string gioLoadError() { return loadedOnce().error; }
+std::string gioLoadError() { return loadOnce<GioLibrary, load>().error; }
 
 }  // namespace lumiscan::platform
