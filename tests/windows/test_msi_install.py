@@ -115,9 +115,21 @@ class MsiUnderWineTest(unittest.TestCase):
         # server to end is the one in the namespace.
         self.addCleanup(subprocess.run, [*inside, WINESERVER, "-k"], env=self.env, check=False)
         self.wine_inside = inside
-        done = self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+        # The server just started in the namespace may not take the first
+        # client yet ("Application could not be started" on a busy machine).
+        for _ in range(5):
+            done = self.wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+            if done.returncode == 0:
+                break
+            time.sleep(1)
         self.assertEqual(done.returncode, 0, done.stdout)
-        done = self.wine("msiexec", "/i", str(self.msi), "/qn")
+        # msiexec itself is sometimes refused the same way while Wine's
+        # services start; nothing is installed then, so it is tried again.
+        for _ in range(3):
+            done = self.wine("msiexec", "/i", str(self.msi), "/qn")
+            if done.returncode == 0 or "could not be started" not in done.stdout:
+                break
+            time.sleep(1)
         self.assertEqual(done.returncode, 0, done.stdout)
         installed = self.prefix / "drive_c" / "Program Files" / "Lumiscan" / "lumiscan.exe"
         with open(self.work / "window.out", "wb") as out:
