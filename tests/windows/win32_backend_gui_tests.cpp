@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -306,6 +308,104 @@ TEST_F(Win32BackendTest, MouseOnTheListSendsClicksWithTheRowAndMinusOneForEmptyS
     probe.doModal();
 }
 
+std::wstring nativeText(HWND window) {
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
+}
+
+std::wstring nativeComboItem(HWND combo, int index) {
+    wchar_t text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A text as each kind of control shows it, by the code page the system
+// gives the program (0: whatever it is).
+struct ShownTextCase {
+    UINT codePage;
+    const char* bytes;
+    const wchar_t* shown;
+    const char* why;
+};
+
+const ShownTextCase kShownTextCases[] = {
+    {0, "HDD_1", L"HDD_1", "ASCII"},
+    {0, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", L"Gr\u00fc\u00dfe \u20ac", "well-formed UTF-8 is UTF-8"},
+    {1252, "\x80 5", L"\u20ac 5", "a byte whose ANSI letter is not its Latin-1 one"},
+    {1252, "\xE9t\xE9", L"\u00e9t\u00e9", "a box's Latin-1 name"},
+    {1252, "Gr\xC3\xBC\xC3\x9F" "e \xE9", L"Gr\u00c3\u00bc\u00c3\u0178e \u00e9",
+     "a text that is not all UTF-8 is decoded whole"},
+    {950, "\xA4\xA4\xB0\xEA\xA6r", L"\u4e2d\u570b\u5b57", "a Big5 name"},
+    {950, "\xA4\xA4\xB0", L"\u00a4\u00a4\u00b0", "a lead byte without its trail: every byte as its Latin-1 letter"},
+};
+
+TEST_F(Win32BackendTest, BoxTextsShowThroughTheAnsiCodePageAndComeBackAsTheBytes) {
+    const UINT codePage = GetACP();
+    ASSERT_TRUE(std::any_of(std::begin(kShownTextCases), std::end(kShownTextCases),
+                            [&](const ShownTextCase& c) { return c.codePage == codePage; }))
+        << "no cases for the ANSI code page " << codePage;
+    std::printf("ANSI code page: %u\n", codePage);
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [codePage](ProbeDialog& dialog) {
+        for (const ShownTextCase& c : kShownTextCases) {
+            if (c.codePage != 0 && c.codePage != codePage) {
+                continue;
+            }
+            SCOPED_TRACE(c.why);
+            dialog.staticText(kLabelId).setText(c.bytes);
+            EXPECT_EQ(nativeText(dialog.item(kLabelId)), c.shown);
+            dialog.setCaption(c.bytes);
+            EXPECT_EQ(nativeText(dialog.handle()), c.shown);
+
+            ListView& list = dialog.listView(kListId);
+            list.deleteAllRows();
+            if (list.columnCount() == 0) {
+                list.insertColumn(0, "Name", 100);
+            }
+            list.insertRow(0, c.bytes);
+            EXPECT_EQ(nativeCell(dialog.item(kListId), 0, 0), c.shown);
+            EXPECT_EQ(list.itemText(0, 0), c.bytes);
+
+            ComboBox& combo = dialog.comboBox(kComboId);
+            combo.clear();
+            // The sorted combo puts the item where the system's order says:
+            // the bytes must follow it there.
+            combo.addItem("mid");
+            const int at = combo.addItem(c.bytes);
+            ASSERT_TRUE(at == 0 || at == 1) << at;
+            EXPECT_EQ(nativeComboItem(dialog.item(kComboId), at), c.shown);
+            EXPECT_EQ(combo.itemText(at), c.bytes);
+            EXPECT_EQ(combo.itemText(1 - at), "mid");
+            EXPECT_EQ(combo.findExact(c.bytes), at);
+            combo.setSelectedIndex(at);
+            EXPECT_EQ(combo.text(), c.bytes);
+            combo.removeItem(at);
+            EXPECT_EQ(combo.itemText(0), "mid");
+        }
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
+TEST_F(Win32BackendTest, ComboFindsItemsByTheirBytesNotByHowTheyLook) {
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
+        ComboBox& combo = dialog.comboBox(kComboId);
+        combo.clear();
+        // "É" as a box set to 1252 sends it, and the same letter in UTF-8:
+        // on a PC set to 1252 the two names look the same.
+        combo.addItem("Z: \\\\CAF\xC9\\HDD_1");
+        EXPECT_EQ(combo.findExact("z: \\\\caf\xC9\\hdd_1"), 0) << "letter case is ignored";
+        EXPECT_EQ(combo.findExact("Z: \\\\CAF\xC3\x89\\HDD_1"), -1) << "the UTF-8 name is another name";
+        if (GetACP() == 1252) {
+            EXPECT_EQ(combo.findExact("Z: \\\\CAF\xE9\\HDD_1"), 0) << "the case of an ANSI letter is ignored too";
+        }
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
 TEST_F(Win32BackendTest, AddressFieldsAreFoundByPositionAndMayBeBlank) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
@@ -524,7 +624,7 @@ TEST_F(Win32BackendTest, MessageBoxIsTheSystemsWithTheProgramsNameAsEmptyCaption
         boxOwner = dialog.handle();
         const UINT_PTR reader = SetTimer(nullptr, 0, 50, &answerBox);
         // The box runs its own loop, in which the reader finds and closes it.
-        answered = dialog.messageBox("Gr\xC3\xBC\xC3\x9F" "e \xE9", "", MessageBoxIcon::Exclamation);
+        answered = dialog.messageBox("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "", MessageBoxIcon::Exclamation);
         KillTimer(nullptr, reader);
         dialog.endDialog(kIdOk);
     };
@@ -532,8 +632,7 @@ TEST_F(Win32BackendTest, MessageBoxIsTheSystemsWithTheProgramsNameAsEmptyCaption
     probe.doModal();
     EXPECT_EQ(answered, kIdOk);
     EXPECT_EQ(shownBox.caption, L"lumiscan_win32_backend_tests");
-    // UTF-8, and a byte that is no UTF-8 shown as its Latin-1 letter.
-    EXPECT_EQ(shownBox.text, L"Gr\u00fc\u00dfe \u00e9");
+    EXPECT_EQ(shownBox.text, L"Gr\u00fc\u00dfe \u20ac");
     EXPECT_TRUE(shownBox.hasIcon);
     EXPECT_TRUE(shownBox.ownerDisabled);
 }

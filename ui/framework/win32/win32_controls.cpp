@@ -92,38 +92,36 @@ bool Win32ComboBox::isSorted() const { return (GetWindowLongW(hwnd(), GWL_STYLE)
 int Win32ComboBox::addItem(std::string_view text) {
     const std::wstring item = shownText(text);
     const LRESULT at = SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    if (at >= 0) {
+        items_.insert(items_.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(items_.size())), std::string(text));
+    }
     return static_cast<int>(at);
 }
 
-void Win32ComboBox::removeItem(int index) { SendMessageW(hwnd(), CB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+void Win32ComboBox::removeItem(int index) {
+    if (SendMessageW(hwnd(), CB_DELETESTRING, static_cast<WPARAM>(index), 0) != CB_ERR &&
+        static_cast<std::size_t>(index) < items_.size()) {
+        items_.erase(items_.begin() + index);
+    }
+}
 
-void Win32ComboBox::clear() { SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0); }
+void Win32ComboBox::clear() {
+    SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
+    items_.clear();
+}
 
 int Win32ComboBox::count() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)); }
 
 std::string Win32ComboBox::itemText(int index) const {
-    if (index < 0 || index >= count()) {
-        return {};
-    }
-    const LRESULT length = SendMessageW(hwnd(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(hwnd(), CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.data()));
-    wide.resize(static_cast<std::size_t>(std::max<LRESULT>(copied, 0)));
-    return narrow(wide);
+    return index >= 0 && static_cast<std::size_t>(index) < items_.size() ? items_[static_cast<std::size_t>(index)] : std::string();
 }
 
 int Win32ComboBox::findExact(std::string_view text) const {
     // The whole text, letter case ignored by the ordinal rule (not the
     // locale's, which CB_FINDSTRINGEXACT would use).
-    const std::wstring wanted = shownText(text);
-    for (int i = 0; i < count(); ++i) {
-        const std::wstring item = widen(itemText(i));
-        if (CompareStringOrdinal(item.c_str(), static_cast<int>(item.size()), wanted.c_str(),
-                                 static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
-            return i;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (sameTextIgnoringCase(items_[i], text)) {
+            return static_cast<int>(i);
         }
     }
     return -1;

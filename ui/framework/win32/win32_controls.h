@@ -40,6 +40,8 @@ private:
     std::string accepted_;
 };
 
+// Like the list below, the combo gives back the bytes each item was given,
+// not the display decoding it shows (a drive item names a box's share).
 class Win32ComboBox final : public Win32Control<ComboBox> {
 public:
     using Win32Control::Win32Control;
@@ -56,6 +58,9 @@ public:
     void setSelectedIndex(int index) override;
     void chooseItem(int index) override;
     void onCommand(int code) override;
+
+private:
+    std::vector<std::string> items_;
 };
 
 // The native report list shows each cell's display decoding; the bytes it

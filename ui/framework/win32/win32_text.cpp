@@ -6,6 +6,35 @@
 #include "base/display_text.h"
 
 namespace lumiscan::ui::win32 {
+namespace {
+
+bool isWellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// The bytes through the ANSI code page, or nothing when it refuses any of
+// them (a lead byte without its trail byte, a pair the code page lacks).
+std::wstring fromAnsiCodePage(std::string_view bytes) {
+    const int size = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (needed <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), needed) != needed) {
+        return {};
+    }
+    return wide;
+}
+
+}  // namespace
 
 std::wstring widen(std::string_view utf8) {
     if (utf8.empty()) {
@@ -29,6 +58,25 @@ std::string narrow(std::wstring_view utf16) {
     return text;
 }
 
-std::wstring shownText(std::string_view text) { return widen(displayText(text)); }
+std::wstring shownText(std::string_view text) {
+    if (isWellFormedUtf8(text)) {
+        return widen(text);
+    }
+    // Not empty: the empty text is well-formed UTF-8.
+    if (std::wstring ansi = fromAnsiCodePage(text); !ansi.empty()) {
+        return ansi;
+    }
+    return widen(displayText(text));
+}
+
+bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
+    if (isWellFormedUtf8(a) != isWellFormedUtf8(b)) {
+        return false;
+    }
+    const std::wstring shownA = shownText(a);
+    const std::wstring shownB = shownText(b);
+    return CompareStringOrdinal(shownA.c_str(), static_cast<int>(shownA.size()), shownB.c_str(),
+                                static_cast<int>(shownB.size()), TRUE) == CSTR_EQUAL;
+}
 
 }  // namespace lumiscan::ui::win32
