@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/scripted_modal_seam.h"
 #include "ui/framework/win32/win32_dialog_window.h"
+#include "ui/framework/win32/win32_text.h"
 #include "ui/framework/win32/win32_window_system.h"
 #include "platform/windows/windows_clock.h"
 
@@ -635,6 +638,172 @@ TEST_F(Win32BackendTest, MessageBoxIsTheSystemsWithTheProgramsNameAsEmptyCaption
     EXPECT_EQ(shownBox.text, L"Gr\u00fc\u00dfe \u20ac");
     EXPECT_TRUE(shownBox.hasIcon);
     EXPECT_TRUE(shownBox.ownerDisabled);
+}
+
+// How an open message box answers the colour questions of the system: the
+// brushes it gives for its surface and its text, the text colour it sets,
+// and the colour it erases its surface with.
+struct BoxLook {
+    COLORREF surface = CLR_INVALID;
+    COLORREF textBrush = CLR_INVALID;
+    COLORREF textColour = CLR_INVALID;
+    int textBackgroundMode = 0;
+    COLORREF erased = CLR_INVALID;
+};
+
+COLORREF brushColour(LRESULT brush) {
+    LOGBRUSH logical{};
+    if (brush == 0 || GetObjectW(reinterpret_cast<HBRUSH>(brush), sizeof(logical), &logical) == 0) {
+        return CLR_INVALID;
+    }
+    return logical.lbColor;
+}
+
+HWND boxText(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (CompareStringOrdinal(name, -1, L"Static", -1, TRUE) == CSTR_EQUAL &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+BoxLook lookOf(HWND box) {
+    BoxLook look;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    look.surface = brushColour(SendMessageW(box, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
+    look.textBrush =
+        brushColour(SendMessageW(box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(boxText(box))));
+    look.textColour = GetTextColor(dc);
+    look.textBackgroundMode = GetBkMode(dc);
+    SendMessageW(box, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    look.erased = GetPixel(dc, 4, 4);
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return look;
+}
+
+// The thread's visible message box with this caption.
+HWND boxWithCaption(const std::wstring& caption) {
+    struct Search {
+        const std::wstring& caption;
+        HWND found = nullptr;
+    } search{caption};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(data);
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (CompareStringOrdinal(name, -1, L"#32770", -1, FALSE) == CSTR_EQUAL && IsWindowVisible(window) != FALSE &&
+                nativeText(window) == wanted.caption) {
+                wanted.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::function<void()> onBoxTick;
+void CALLBACK boxTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (onBoxTick) {
+        onBoxTick();
+    }
+}
+
+bool isSystemColour(COLORREF colour, std::initializer_list<int> systemColours) {
+    return std::any_of(systemColours.begin(), systemColours.end(), [&](int which) { return GetSysColor(which) == colour; });
+}
+
+// Boxes one inside the other: each opened from the loop of the one before
+// (as a timer of the owner would), each with its own colours or none.
+struct NestedBoxesCase {
+    std::vector<std::optional<DialogColors>> colours;
+    const char* why;
+};
+
+TEST_F(Win32BackendTest, MessageBoxesTakeTheirOwnColoursOrKeepTheSystems) {
+    const DialogColors other{{10, 20, 30}, {255, 255, 0}};
+    const NestedBoxesCase cases[] = {
+        {{resources::kProgramDialogColors}, "the program's colours"},
+        {{std::nullopt}, "no colours"},
+        {{resources::kProgramDialogColors, std::nullopt}, "a box without colours from a coloured one's loop"},
+        {{std::nullopt, resources::kProgramDialogColors}, "a coloured box from an uncoloured one's loop"},
+        {{resources::kProgramDialogColors, other, std::nullopt}, "three deep, each its own"},
+    };
+    for (const NestedBoxesCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::size_t depth = c.colours.size();
+        std::vector<BoxLook> looks(depth);
+        std::vector<bool> opened(depth, false);
+        std::vector<bool> read(depth, false);
+        std::vector<bool> closed(depth, false);
+        std::vector<int> answers(depth, 0);
+        const auto captionOf = [](std::size_t level) { return "box " + std::to_string(level); };
+        std::function<void(std::size_t)> show = [&](std::size_t level) {
+            opened[level] = true;
+            MessageBoxRequest request{"Please check hard drives.", captionOf(level), MessageBoxIcon::Stop, nullptr};
+            answers[level] = windows.showMessageBox(request, c.colours[level]);
+        };
+        onBoxTick = [&] {
+            // The innermost box still open is the one whose loop runs.
+            for (std::size_t level = depth; level-- > 0;) {
+                if (!opened[level] || closed[level]) {
+                    continue;
+                }
+                HWND box = boxWithCaption(widen(captionOf(level)));
+                if (box == nullptr) {
+                    return;
+                }
+                if (!read[level]) {
+                    read[level] = true;
+                    looks[level] = lookOf(box);
+                }
+                if (level + 1 < depth && !opened[level + 1]) {
+                    show(level + 1);
+                    return;
+                }
+                closed[level] = true;
+                // With its OK button, as the user closes it.
+                PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+                return;
+            }
+        };
+        const UINT_PTR ticker = SetTimer(nullptr, 0, 50, &boxTick);
+        show(0);
+        KillTimer(nullptr, ticker);
+        onBoxTick = nullptr;
+
+        for (std::size_t level = 0; level < depth; ++level) {
+            SCOPED_TRACE("box " + std::to_string(level));
+            EXPECT_EQ(answers[level], kIdOk);
+            ASSERT_TRUE(read[level]);
+            const BoxLook& look = looks[level];
+            if (const auto& colours = c.colours[level]) {
+                const COLORREF background = RGB(colours->background.red, colours->background.green, colours->background.blue);
+                EXPECT_EQ(look.surface, background);
+                EXPECT_EQ(look.textBrush, background);
+                EXPECT_EQ(look.textColour, RGB(colours->text.red, colours->text.green, colours->text.blue));
+                EXPECT_EQ(look.textBackgroundMode, TRANSPARENT);
+                EXPECT_EQ(look.erased, background);
+            } else {
+                EXPECT_TRUE(isSystemColour(look.surface, {COLOR_3DFACE, COLOR_WINDOW})) << std::hex << look.surface;
+                EXPECT_TRUE(isSystemColour(look.textBrush, {COLOR_3DFACE, COLOR_WINDOW})) << std::hex << look.textBrush;
+                EXPECT_TRUE(isSystemColour(look.textColour, {COLOR_WINDOWTEXT, COLOR_BTNTEXT})) << std::hex << look.textColour;
+                EXPECT_TRUE(isSystemColour(look.erased, {COLOR_3DFACE, COLOR_WINDOW})) << std::hex << look.erased;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ public:
     ~Win32WindowSystem() override;
 
     std::unique_ptr<DialogWindow> createDialogWindow(Dialog& dialog, Dialog* owner) override;
-    // The system's message box: its own colours, whatever the dialogs use.
+    // The system's message box, in the dialogs' colours when there are any.
     int showMessageBox(const MessageBoxRequest& request, const std::optional<DialogColors>& colors) override;
     std::string applicationName() const override;
     void setApplicationIcon(std::span<const unsigned char> png) override;
