@@ -97,7 +97,7 @@ private:
         case WM_CTLCOLORBTN:
             return reinterpret_cast<LRESULT>(colouring->background_);
         case WM_CTLCOLORSTATIC: {
-            // The text and the icon; the text on the background, not in a box.
+            // Asked by the text and the icon: the text straight on the background.
             auto* dc = reinterpret_cast<HDC>(wParam);
             SetTextColor(dc, colouring->text_);
             SetBkColor(dc, colouring->backgroundColour_);
