@@ -40,6 +40,15 @@ inline void appendLatin1(std::string& out, unsigned char byte) {
     out += static_cast<char>(0x80 | (byte & 0x3F));
 }
 
+inline bool isWellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 // The box's bytes as they are shown: always well-formed UTF-8.
 inline std::string displayText(std::string_view bytes) {
     std::string out;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/framework/qt/qt_combo_box.h"
 
+#include <QByteArray>
+#include <QVariant>
+
 #include "ui/framework/qt/qt_text.h"
 
 namespace lumiscan::ui::qt {
@@ -12,7 +15,13 @@ QtComboBox::QtComboBox(Dialog& dialog, int id, QComboBox* combo, bool sorted)
     QObject::connect(combo_, &QComboBox::activated, [this](int) { notify(ControlEvent::SelectionChanged); });
 }
 
-std::string QtComboBox::text() const { return combo_->currentIndex() < 0 ? std::string() : toStdString(combo_->currentText()); }
+namespace {
+// Each item keeps the bytes it was given beside the text it shows: a box's
+// 8-bit name shows as Latin-1 but must come back as the box sent it.
+constexpr int kItemBytesRole = Qt::UserRole;
+}  // namespace
+
+std::string QtComboBox::text() const { return itemText(combo_->currentIndex()); }
 
 void QtComboBox::setText(std::string_view text) {
     // A drop-down list has no text of its own: it selects the matching item.
@@ -31,7 +40,7 @@ int QtComboBox::addItem(std::string_view text) {
         }
     }
     const int selected = combo_->currentIndex();
-    combo_->insertItem(at, item);
+    combo_->insertItem(at, item, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     // Inserting into an empty combo selects the item; the platform's does not.
     if (selected < 0) {
         combo_->setCurrentIndex(-1);
@@ -46,13 +55,20 @@ void QtComboBox::clear() { combo_->clear(); }
 int QtComboBox::count() const { return combo_->count(); }
 
 std::string QtComboBox::itemText(int index) const {
-    return index >= 0 && index < combo_->count() ? toStdString(combo_->itemText(index)) : std::string();
+    if (index < 0 || index >= combo_->count()) {
+        return {};
+    }
+    return combo_->itemData(index, kItemBytesRole).toByteArray().toStdString();
 }
 
 int QtComboBox::findExact(std::string_view text) const {
+    // Letter case aside, the same name: a UTF-8 name and a box's 8-bit name
+    // that merely look alike are two names.
     const QString wanted = toQString(text);
+    const bool wantedIsUtf8 = isWellFormedUtf8(text);
     for (int i = 0; i < combo_->count(); ++i) {
-        if (QString::compare(wanted, combo_->itemText(i), Qt::CaseInsensitive) == 0) {
+        if (isWellFormedUtf8(itemText(i)) == wantedIsUtf8 &&
+            QString::compare(wanted, combo_->itemText(i), Qt::CaseInsensitive) == 0) {
             return i;
         }
     }

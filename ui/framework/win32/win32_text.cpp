@@ -8,17 +8,6 @@
 namespace lumiscan::ui::win32 {
 namespace {
 
-bool isWellFormedUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = utf8SequenceLength(text, i);
-        if (n == 0) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 // The bytes through the ANSI code page, or nothing when it refuses any of
 // them (a lead byte without its trail byte, a pair the code page lacks).
 std::wstring fromAnsiCodePage(std::string_view bytes) {
