@@ -55,9 +55,7 @@ int runDrives(const std::vector<std::string>& args, CommandIo& io) {
 const RegisterCommand registration{Command{
     "drives", "drives [--json]",
     "Lists the drive letters connected to shares: the letter, the box's name (host),\n"
-    "the share, and where the share is mounted in the desktop session (\"-\" when it\n"
-    "is not mounted, or there is no session). The letters are kept in the drive\n"
-    "store, $XDG_CONFIG_HOME/lumiscan/drives (else ~/.config/lumiscan/drives).\n\n"
+    "{drive-listing}\n"
     "Options:\n  --json   print a JSON array of {letter, host, share, mount}; mount is null\n"
     "           without a mount\n\n"
     "Examples:\n  lumiscan-cli drives\n  lumiscan-cli drives --json\n",

@@ -6,6 +6,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/command.h"
+#include "cli/host_help.h"
 #include "base/version.h"
 #ifdef _WIN32
 #include "platform/windows/windows_services.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> rest(args.begin() + 1, args.end());
         if (std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
             std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
-            std::cout << "Usage: lumiscan-cli " << command.synopsis << "\n\n" << command.help;
+            std::cout << "Usage: lumiscan-cli " << command.synopsis << "\n\n"
+                      << lumiscan::cli::withHostHelp(command.help, platform->hostHelpTexts());
             return lumiscan::cli::kExitOk;
         }
         return command.run(rest, io);

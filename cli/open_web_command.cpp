@@ -58,8 +58,8 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
                 io.out << "Opened http://" << ip << " with: " << explorerCommandLine(ip) << "\n";
                 return kExitOk;
             }
-            io.err << "xdg-open could not run either (" << result.fallbackResult
-                   << "); install xdg-utils or set a default web browser.\n";
+            io.err << io.platform.hostCommands().browserFallback << " could not run either ("
+                   << result.fallbackResult << "); " << io.platform.hostCommands().browserAdvice << ".\n";
             return kExitFailed;
         case WebLaunchOutcome::NotStarted:
             io.err << "The browser could not be started (" << result.startResult
@@ -76,9 +76,7 @@ const RegisterCommand registration{Command{
     "Opens the web configuration pages of the box at IP (http://IP) in the default\n"
     "web browser, as the window's Configuration does: the box must be on this PC's\n"
     "subnet and first accept a connection on its web port 80 within two seconds.\n"
-    "The browser is the desktop's default handler of http URLs (see 'xdg-settings\n"
-    "get default-web-browser'); when its command cannot run, the URL goes to\n"
-    "xdg-open instead.\n\n"
+    "{default-browser}\n"
     "Examples:\n  lumiscan-cli open-web 198.18.1.20\n",
     runOpenWeb}};
 

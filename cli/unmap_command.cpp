@@ -62,9 +62,9 @@ int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
 const RegisterCommand registration{Command{
     "unmap", "unmap LETTER",
     "Cancels the connection of the drive letter LETTER, as the window's Disconnect\n"
-    "does with a letter chosen in the drive-letter list: the letter leaves the drive\n"
-    "store and, in a desktop session, its share is unmounted (unless another letter\n"
-    "still uses it). Nothing is forced: a share with files open stays connected.\n"
+    "does with a letter chosen in the drive-letter list.\n"
+    "{unmap-letter}"
+    "Nothing is forced: a share with files open stays connected.\n"
     "Fails when the letter has no connection.\n\n"
     "Examples:\n  lumiscan-cli unmap Z\n  lumiscan-cli unmap Y:\n",
     runUnmap}};

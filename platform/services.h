@@ -22,8 +22,19 @@ namespace lumiscan::platform {
 
 // The system's own commands that messages point the user to.
 struct HostCommands {
-    const char* addressList;  // lists this PC's IPv4 addresses
-    const char* portOwner;    // names the program holding the protocol's UDP port
+    const char* addressList;      // lists this PC's IPv4 addresses
+    const char* portOwner;        // names the program holding the protocol's UDP port
+    const char* browserFallback;  // takes the URL when the default browser's command cannot run
+    const char* browserAdvice;    // what to do when neither could start
+};
+
+// Sentences of the command line's help that describe the host's side: where
+// drive letters are kept, where the default browser is set.
+struct HostHelpTexts {
+    const char* mapLetter;      // what becomes of a mapped letter
+    const char* unmapLetter;    // what becomes of an unmapped one
+    const char* driveListing;   // what "drives" lists and from where
+    const char* defaultBrowser; // which browser "open-web" starts
 };
 
 // The host's side of every interface, made when a part of a program needs
@@ -53,6 +64,7 @@ public:
     // What the host's firewall does with the boxes' replies.
     virtual std::unique_ptr<FirewallProbe> makeFirewallProbe() = 0;
     virtual HostCommands hostCommands() const = 0;
+    virtual HostHelpTexts hostHelpTexts() const = 0;
 };
 
 }  // namespace lumiscan::platform

@@ -46,7 +46,20 @@ public:
     }
     Terminal& terminal() override { return terminal_; }
     std::unique_ptr<FirewallProbe> makeFirewallProbe() override { return std::make_unique<WindowsFirewallProbe>(); }
-    HostCommands hostCommands() const override { return {"ipconfig", "netstat -ano -p udp"}; }
+    HostCommands hostCommands() const override {
+        return {"ipconfig", "netstat -ano -p udp", "explorer",
+                "set a default web browser in Windows' settings (Default apps)"};
+    }
+    HostHelpTexts hostHelpTexts() const override {
+        return {"The letter is a Windows network drive, kept in the user's profile so that it\n"
+                "comes back at the next logon.\n",
+                "The letter's network drive goes, also from the user's profile.\n",
+                "and the share, as Windows' network drives name them (no mount: \"-\", null in\n"
+                "JSON).\n",
+                "The browser is the default one the registry names\n"
+                "(HKLM\\Software\\Clients\\StartMenuInternet); when its command cannot run, the\n"
+                "URL goes to explorer instead.\n"};
+    }
 
 private:
     WindowsTerminal terminal_;

@@ -27,6 +27,10 @@ class HelpAndUsage(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
                 self.assertIn("Usage: lumiscan-cli " + command, result.stdout)
                 self.assertIn("Examples:", result.stdout)
+                # The host's sentences are put in: no name of one is left.
+                self.assertNotRegex(result.stdout, r"\{[a-z-]+\}")
+        self.assertIn("drive store", run("map", "--help").stdout)
+        self.assertIn("xdg-settings", run("open-web", "--help").stdout)
 
     def test_version_is_the_about_box_version(self):
         result = run("--version")

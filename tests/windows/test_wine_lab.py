@@ -143,6 +143,21 @@ class WineCliLabTest(support.LabTestCase):
         self.assertEqual(refused.returncode, 2, refused.stderr)
         self.assertIn("Gateway address input error!", refused.stderr)
 
+    def test_help_describes_the_windows_side(self):
+        # (command, what its help says on Windows, what it says only on Linux)
+        rows = [
+            ("map", "Windows network drive", "drive store"),
+            ("unmap", "user's profile", "drive store"),
+            ("drives", "Windows' network drives", "XDG_CONFIG_HOME"),
+            ("open-web", "StartMenuInternet", "xdg-open"),
+        ]
+        for command, windows_text, linux_text in rows:
+            with self.subTest(command=command):
+                done = self.windows_cli(command, "--help")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn(windows_text, done.stdout)
+                self.assertNotIn(linux_text, done.stdout)
+
     def test_exit_codes_and_messages_match_the_linux_cli(self):
         cases = [
             (["status", "198.18.2.99"], support_exit("not found")),
