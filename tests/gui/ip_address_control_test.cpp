@@ -2,34 +2,25 @@
 // The IP address control as the user types into it, and its API.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-
 #include "tests/gui/probe_dialog.h"
-#include "ui/framework/qt/ip_address_widget.h"
 
 namespace lumiscan::ui::testing {
 namespace {
 
-// Each character is one key press, sent to whichever widget has the focus
+// Each character is one key press, sent to whichever field has the focus
 // at that moment (the fields hand the focus on while typing). '\b' is
 // Backspace, '<' and '>' are the arrow keys.
-void typeInto(const std::string& keys) {
+void typeInto(Dialog& open, const std::string& keys) {
     for (char key : keys) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
         switch (key) {
-        case '\b':
-            QTest::keyClick(target, Qt::Key_Backspace);
-            break;
         case '<':
-            QTest::keyClick(target, Qt::Key_Left);
+            guiBackend().pressKey(open, 0, Key::Left);
             break;
         case '>':
-            QTest::keyClick(target, Qt::Key_Right);
+            guiBackend().pressKey(open, 0, Key::Right);
             break;
         default:
-            QTest::keyClick(target, key);
+            guiBackend().typeText(open, 0, std::string(1, key));
             break;
         }
     }
@@ -52,13 +43,14 @@ TEST_P(IpAddressTyping, GivesTheseFields) {
     ProbeDialog dialog(env.environment);
     env.answer(kProbeTemplate, [&](Dialog& open) {
         activate(open);
-        auto& widget = dynamic_cast<qt::IpAddressWidget&>(controlWidget(open, kProbeAddress));
         open.ipAddress(kProbeAddress).focusField(0);
-        typeInto(c.keys);
+        typeInto(open, c.keys);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(widget.field(i)->text().toStdString(), c.fields[static_cast<std::size_t>(i)]) << "field " << i;
+            EXPECT_EQ(guiBackend().addressFieldText(open, kProbeAddress, i), c.fields[static_cast<std::size_t>(i)])
+                << "field " << i;
         }
-        EXPECT_EQ(QApplication::focusWidget(), widget.field(c.focusedField));
+        EXPECT_EQ(guiBackend().focusedControl(open), kProbeAddress);
+        EXPECT_EQ(guiBackend().focusedAddressField(open, kProbeAddress), c.focusedField);
         open.endDialog(kIdCancel);
     });
     dialog.doModal();
@@ -120,7 +112,7 @@ TEST(IpAddressControl, FocusFieldPutsTheCaretThereWithItsTextSelected) {
         address.setOctets({192, 168, 0, 255});
         address.focusField(3);
         EXPECT_TRUE(address.hasFocus());
-        typeInto("7");
+        typeInto(open, "7");
         EXPECT_EQ(address.octets(), (IpAddressControl::Octets{192, 168, 0, 7}));
         open.endDialog(kIdCancel);
     });
@@ -131,13 +123,14 @@ TEST(IpAddressControl, DisablingGreysAllFourFields) {
     GuiTestEnvironment env;
     ProbeDialog dialog(env.environment);
     env.answer(kProbeTemplate, [&](Dialog& open) {
-        auto& widget = dynamic_cast<qt::IpAddressWidget&>(controlWidget(open, kProbeAddress));
         open.ipAddress(kProbeAddress).enable(false);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FALSE(widget.field(i)->isEnabled());
+            EXPECT_FALSE(guiBackend().addressFieldEnabled(open, kProbeAddress, i)) << "field " << i;
         }
         open.ipAddress(kProbeAddress).enable(true);
-        EXPECT_TRUE(widget.field(2)->isEnabled());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(guiBackend().addressFieldEnabled(open, kProbeAddress, i)) << "field " << i;
+        }
         open.endDialog(kIdCancel);
     });
     dialog.doModal();

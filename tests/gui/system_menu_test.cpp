@@ -10,6 +10,7 @@
 
 #include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
+#include "tests/gui/qt_gui_backend.h"
 
 namespace lumiscan::ui::testing {
 namespace {
