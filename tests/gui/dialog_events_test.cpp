@@ -184,6 +184,7 @@ TEST(EditControl, LimitsTypingButNotTheProgramsText) {
         edit.setText("a-logon-name-of-20ch");
         EXPECT_EQ(edit.text(), "a-logon-name-of-20ch");
         // The user may still shorten it.
+        guiBackend().pressKey(open, kProbeEdit, Key::End);
         guiBackend().typeText(open, kProbeEdit, "\b");
         EXPECT_EQ(edit.text(), "a-logon-name-of-20c");
         open.endDialog(kIdCancel);

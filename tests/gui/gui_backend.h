@@ -23,7 +23,7 @@ class Dialog;
 namespace lumiscan::ui::testing {
 
 // Keys as the tests press them.
-enum class Key { Return, KeypadEnter, Escape, Up, Down, Left, Right, Backspace };
+enum class Key { Return, KeypadEnter, Escape, Up, Down, Left, Right, Backspace, End };
 
 // Where on a list a click lands: on a row, or on the empty space below the
 // rows (the list must have some).
@@ -59,11 +59,12 @@ public:
     virtual WindowId ownerOf(Dialog& dialog) = 0;
 
     // Typed characters (UTF-8), one key press each, into the control of
-    // that id (which gets the focus first) or, with id 0, into whatever has
+    // that id (given the focus first unless it has it) or, with id 0, into whatever has
     // the focus at each character: limits and change notifications happen
     // as for a user. '\b' is Backspace.
     virtual void typeText(Dialog& dialog, int controlId, std::string_view text) = 0;
-    // A key pressed in the control of that id, given the focus first; with
+    // A key pressed in the control of that id, given the focus first
+    // unless it has it; with
     // id 0 on whatever has the focus, and with kWindowItself on the
     // dialog's window as such (no control in between).
     virtual void pressKey(Dialog& dialog, int controlId, Key key) = 0;

@@ -2,6 +2,8 @@
 // The IP address control as the user types into it, and its API.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {
@@ -26,11 +28,20 @@ void typeInto(Dialog& open, const std::string& keys) {
     }
 }
 
+struct Typed {
+    std::array<const char*, 4> fields;
+    int focusedField;
+};
+
 struct TypingCase {
     const char* what;
     std::string keys;
     std::array<const char*, 4> fields;
     int focusedField;
+    // Where the system's own address control on Windows does otherwise: it
+    // stays in a field whose value it had to bring down to 255, and its
+    // Backspace in an empty field takes the last digit of the field before.
+    std::optional<Typed> onWindows = std::nullopt;
 };
 
 void PrintTo(const TypingCase& c, std::ostream* out) { *out << '"' << c.what << '"'; }
@@ -45,12 +56,16 @@ TEST_P(IpAddressTyping, GivesTheseFields) {
         activate(open);
         open.ipAddress(kProbeAddress).focusField(0);
         typeInto(open, c.keys);
+        const Typed expected = guiBackend().kind() == GuiBackend::Kind::Win32 && c.onWindows
+                                   ? *c.onWindows
+                                   : Typed{c.fields, c.focusedField};
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(guiBackend().addressFieldText(open, kProbeAddress, i), c.fields[static_cast<std::size_t>(i)])
+            EXPECT_EQ(guiBackend().addressFieldText(open, kProbeAddress, i),
+                      expected.fields[static_cast<std::size_t>(i)])
                 << "field " << i;
         }
         EXPECT_EQ(guiBackend().focusedControl(open), kProbeAddress);
-        EXPECT_EQ(guiBackend().focusedAddressField(open, kProbeAddress), c.focusedField);
+        EXPECT_EQ(guiBackend().focusedAddressField(open, kProbeAddress), expected.focusedField);
         open.endDialog(kIdCancel);
     });
     dialog.doModal();
@@ -61,12 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypingCase{"dots between fields", "192.168.0.1", {"192", "168", "0", "1"}, 3},
         TypingCase{"third digit moves on", "19216801", {"192", "168", "01", ""}, 2},
-        TypingCase{"above 255 holds 255 and moves on", "300", {"255", "", "", ""}, 1},
-        TypingCase{"256 is refused too", "256", {"255", "", "", ""}, 1},
+        TypingCase{"above 255 holds 255 and moves on", "300", {"255", "", "", ""}, 1, Typed{{"255", "", "", ""}, 0}},
+        TypingCase{"256 is refused too", "256", {"255", "", "", ""}, 1, Typed{{"255", "", "", ""}, 0}},
         TypingCase{"a fourth digit does not fit", "1234", {"123", "4", "", ""}, 1},
         TypingCase{"letters and signs are refused", "1a-2", {"12", "", "", ""}, 0},
         TypingCase{"no field after the last", "1.2.3.4.5", {"1", "2", "3", "45"}, 3},
-        TypingCase{"backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0},
+        TypingCase{"backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0,
+                   Typed{{"3", "", "", ""}, 0}},
         TypingCase{"left at the start goes back", "1.2<<3", {"13", "2", "", ""}, 0},
         TypingCase{"right at the end goes on", "1>2", {"1", "2", "", ""}, 1},
         TypingCase{"a dot in an empty field stays there", "..7", {"7", "", "", ""}, 0},

@@ -87,8 +87,10 @@ struct RestartRig {
 };
 
 TEST(RestartDialog, TheBarStandsAtOneOnceItsRangeIsSetAndReachesOneHundredWithoutStartingOver) {
-    // The worker well ahead of the timer, so that all its 99 steps are made.
-    RestartRig rig(250, 10000);
+    // The worker well ahead of the timer, so that all its 99 steps are made:
+    // 1.8 s of timer, where a worker's step under Wine, through the bar's
+    // repaint on the X server, takes some 3 ms.
+    RestartRig rig(50, 10000);
     rig.gui.answer(kRestartDialog, [&](Dialog& open) { recordBar(open, rig.readings); });
     RestartDialog restart(rig.environment, rig.outcome);
     EXPECT_EQ(restart.doModal(), kIdCancel);

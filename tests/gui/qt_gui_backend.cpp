@@ -72,7 +72,7 @@ QWidget& keyTarget(Dialog& dialog, int controlId) {
     if (controlId == kWindowItself) {
         return windowWidget(dialog);
     }
-    if (controlId != 0) {
+    if (controlId != 0 && !dialog.control(controlId).hasFocus()) {
         dialog.control(controlId).setFocus();
     }
     return focusedWidget(dialog);
@@ -133,7 +133,7 @@ public:
     WindowId ownerOf(Dialog& dialog) override { return windowWidget(dialog).parentWidget(); }
 
     void typeText(Dialog& dialog, int controlId, std::string_view text) override {
-        if (controlId != 0) {
+        if (controlId != 0 && !dialog.control(controlId).hasFocus()) {
             dialog.control(controlId).setFocus();
         }
         const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -175,6 +175,9 @@ public:
             return;
         case Key::Backspace:
             QTest::keyClick(&target, Qt::Key_Backspace);
+            return;
+        case Key::End:
+            QTest::keyClick(&target, Qt::Key_End);
             return;
         }
     }
