@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/framework/window_system.h"
 
@@ -76,6 +77,14 @@ public:
     virtual void doubleClickListRow(Dialog& dialog, int listId, int row) = 0;
     // The close box (or Alt+F4): the window system's request to close.
     virtual void requestClose(Dialog& dialog) = 0;
+
+    // The items of the window's system menu as the user sees them ("---"
+    // for a separator; none when the window has no such menu), and the
+    // user's choice of one of them, handled once the menu has gone.
+    virtual std::vector<std::string> systemMenuItems(Dialog& dialog) = 0;
+    virtual void chooseSystemMenuItem(Dialog& dialog, int index) = 0;
+    // Whether the window's frame has a close box.
+    virtual bool hasCloseBox(Dialog& dialog) = 0;
 
     // The id of the control that has the focus (0: none of the dialog's).
     virtual int focusedControl(Dialog& dialog) = 0;

@@ -3,8 +3,11 @@
 // backend made, the application's own event loop.
 #include "tests/gui/qt_gui_backend.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTest>
 #include <QThread>
@@ -84,6 +87,14 @@ QPoint pointOnRow(QTreeView& view, int row) {
     }
     const int column = view.model()->columnCount() > 1 ? 1 : 0;
     return view.visualRect(view.model()->index(row, column)).center();
+}
+
+// On Linux the system menu is the dialog's context menu.
+QMenu* openContextMenu(Dialog& open) {
+    QWidget& window = windowWidget(open);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), window.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&window, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 class QtGuiBackend final : public GuiBackend {
@@ -201,6 +212,31 @@ public:
     }
 
     void requestClose(Dialog& dialog) override { windowWidget(dialog).close(); }
+
+    std::vector<std::string> systemMenuItems(Dialog& dialog) override {
+        std::vector<std::string> texts;
+        if (QMenu* menu = openContextMenu(dialog)) {
+            for (const QAction* action : menu->actions()) {
+                texts.push_back(action->isSeparator() ? "---" : action->text().toStdString());
+            }
+            menu->close();
+        }
+        return texts;
+    }
+
+    void chooseSystemMenuItem(Dialog& dialog, int index) override {
+        QMenu* menu = openContextMenu(dialog);
+        if (menu == nullptr) {
+            throw std::logic_error("the dialog has no context menu");
+        }
+        menu->actions().at(index)->trigger();
+        menu->close();
+        runEventsFor(std::chrono::milliseconds(30));  // the command runs once the menu has gone
+    }
+
+    bool hasCloseBox(Dialog& dialog) override {
+        return windowWidget(dialog).windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    }
 
     int focusedControl(Dialog& dialog) override {
         QWidget* focused = windowWidget(dialog).focusWidget();

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The main window where the Qt backend's own parts show: the About item of
-// its context menu, and the refresh it runs when Qt asks for the window to
-// be drawn (Qt's own repaints, another window covering it).
-#include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
+// The refresh the main window runs when Qt asks for it to be drawn, and
+// not for Qt's repaints of its own: another window covering it, Qt's
+// activation.
 #include <QTest>
 
 #include "tests/gui/main_dialog_fixture.h"
@@ -15,43 +11,6 @@ namespace lumiscan::ui::testing {
 namespace {
 
 using namespace lumiscan::resources;
-
-QMenu* openContextMenu(Dialog& open) {
-    QWidget& window = windowWidget(open);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), window.mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(&window, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheContextMenu) {
-    env.answer(kAboutDialog, [](Dialog& about) {
-        EXPECT_EQ(about.caption(), "Corvane Lumiscan Utility");
-        about.pushButton(kIdOk).click();
-    });
-    env.answer(kAboutDialog, ScriptedModalSeam::pressButton(kIdCancel));
-    runWindow([&](MainDialog& window) {
-        EXPECT_EQ(window.caption(), "Corvane Lumiscan Utility");
-        window.pushButton(kAboutButton).click();
-        EXPECT_EQ(opened(kAboutDialog), 1);
-
-        activate(window);
-        QMenu* menu = openContextMenu(window);
-        ASSERT_NE(menu, nullptr);
-        std::vector<std::string> texts;
-        for (const QAction* action : menu->actions()) {
-            texts.push_back(action->isSeparator() ? "---" : action->text().toStdString());
-        }
-        ASSERT_GE(texts.size(), 2u);
-        EXPECT_EQ(texts[texts.size() - 2], "---");
-        EXPECT_EQ(texts.back(), "About Network Storage Adapter(&A)...");
-        menu->actions().back()->trigger();
-        menu->close();
-        runEventsFor(30);  // the command runs once the menu has gone
-        EXPECT_EQ(opened(kAboutDialog), 2);
-        EXPECT_FALSE(window.hasEnded());
-    });
-    EXPECT_EQ(env.seam.unusedAnswers(), 0u);
-}
 
 TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgramsOwnRepaintsDoNot) {
     runWindow([&](MainDialog& window) {

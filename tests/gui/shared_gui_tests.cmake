@@ -10,6 +10,7 @@ set(LUMISCAN_SHARED_GUI_SUPPORT
 set(LUMISCAN_SHARED_FRAMEWORK_TESTS
   ${LUMISCAN_GUI_TEST_DIR}/ip_address_control_test.cpp
   ${LUMISCAN_GUI_TEST_DIR}/dialog_events_test.cpp
+  ${LUMISCAN_GUI_TEST_DIR}/dialog_frame_test.cpp
   ${LUMISCAN_GUI_TEST_DIR}/modal_run_test.cpp
   ${LUMISCAN_GUI_TEST_DIR}/timer_and_worker_test.cpp
   ${LUMISCAN_GUI_TEST_DIR}/modal_seam_test.cpp)

@@ -1,11 +1,35 @@
 // SPDX-License-Identifier: MIT
-// The main window as a whole: the network warning and the ways it ends.
+// The main window as a whole: its caption and system menu, the About box,
+// the network warning and the ways it ends.
 #include "tests/gui/main_dialog_fixture.h"
 
 namespace lumiscan::ui::testing {
 namespace {
 
 using namespace lumiscan::resources;
+
+TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheSystemMenu) {
+    env.answer(kAboutDialog, [](Dialog& about) {
+        EXPECT_EQ(about.caption(), "Corvane Lumiscan Utility");
+        about.pushButton(kIdOk).click();
+    });
+    env.answer(kAboutDialog, ScriptedModalSeam::pressButton(kIdCancel));
+    runWindow([&](MainDialog& window) {
+        EXPECT_EQ(window.caption(), "Corvane Lumiscan Utility");
+        window.pushButton(kAboutButton).click();
+        EXPECT_EQ(opened(kAboutDialog), 1);
+
+        activate(window);
+        const std::vector<std::string> texts = guiBackend().systemMenuItems(window);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[texts.size() - 2], "---");
+        EXPECT_EQ(texts.back(), "About Network Storage Adapter(&A)...");
+        guiBackend().chooseSystemMenuItem(window, static_cast<int>(texts.size()) - 1);
+        EXPECT_EQ(opened(kAboutDialog), 2);
+        EXPECT_FALSE(window.hasEnded());
+    });
+    EXPECT_EQ(env.seam.unusedAnswers(), 0u);
+}
 
 TEST_F(MainDialogTest, AWarningOfTheNetworkIsToldOnceWhenTheWindowOpens) {
     services.networkWarning = "port 13579 is in use by another program; close it and try again";

@@ -262,6 +262,12 @@ LRESULT CALLBACK watchBar(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, 
     return result;
 }
 
+// A window without WS_SYSMENU has neither the menu nor the close box.
+HMENU systemMenuOf(Dialog& dialog) {
+    HWND window = handleOf(dialog);
+    return (GetWindowLongW(window, GWL_STYLE) & WS_SYSMENU) != 0 ? GetSystemMenu(window, FALSE) : nullptr;
+}
+
 class Win32GuiBackend final : public GuiBackend {
 public:
     std::unique_ptr<WindowSystem> makeWindowSystem() override { return std::make_unique<win32::Win32WindowSystem>(); }
@@ -359,6 +365,40 @@ public:
     // WM_CLOSE.
     void requestClose(Dialog& dialog) override {
         SendMessageW(handleOf(dialog), WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+
+    std::vector<std::string> systemMenuItems(Dialog& dialog) override {
+        std::vector<std::string> texts;
+        HMENU menu = systemMenuOf(dialog);
+        const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+        for (int position = 0; position < count; ++position) {
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof(item);
+            item.fMask = MIIM_FTYPE;
+            GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &item);
+            if ((item.fType & MFT_SEPARATOR) != 0) {
+                texts.emplace_back("---");
+                continue;
+            }
+            wchar_t text[128] = {};
+            GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+            texts.push_back(utf8(text));
+        }
+        return texts;
+    }
+
+    // The menu's loop posts the chosen item's command once it has closed.
+    void chooseSystemMenuItem(Dialog& dialog, int index) override {
+        HMENU menu = systemMenuOf(dialog);
+        if (menu == nullptr) {
+            throw std::logic_error("the dialog has no system menu");
+        }
+        PostMessageW(handleOf(dialog), WM_SYSCOMMAND, GetMenuItemID(menu, index), 0);
+        deliverQueued();
+    }
+
+    bool hasCloseBox(Dialog& dialog) override {
+        return (GetWindowLongW(handleOf(dialog), GWL_STYLE) & WS_SYSMENU) != 0;
     }
 
     int focusedControl(Dialog& dialog) override {
