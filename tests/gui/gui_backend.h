@@ -75,6 +75,12 @@ public:
     // for the empty space), at its second column when it has one.
     virtual void clickListRow(Dialog& dialog, int listId, int row) = 0;
     virtual void doubleClickListRow(Dialog& dialog, int listId, int row) = 0;
+    // The window system asks for the whole window to be drawn again, the
+    // way the user brings it back after looking elsewhere, and the dialog
+    // is active again: on X another window covers it and goes away; on
+    // Windows, which redraws an uncovered window from its own surface, it
+    // is minimised and restored.
+    virtual void exposeAgain(Dialog& dialog) = 0;
     // The close box (or Alt+F4): the window system's request to close.
     virtual void requestClose(Dialog& dialog) = 0;
 

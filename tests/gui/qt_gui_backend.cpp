@@ -211,6 +211,19 @@ public:
         QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
     }
 
+    void exposeAgain(Dialog& dialog) override {
+        QWidget elsewhere;
+        elsewhere.setWindowModality(Qt::ApplicationModal);
+        elsewhere.resize(40, 40);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        if (!QTest::qWaitForWindowActive(&elsewhere)) {
+            throw std::runtime_error("the covering window did not become active");
+        }
+        elsewhere.hide();
+        activate(dialog);
+    }
+
     void requestClose(Dialog& dialog) override { windowWidget(dialog).close(); }
 
     std::vector<std::string> systemMenuItems(Dialog& dialog) override {

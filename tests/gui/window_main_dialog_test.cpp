@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window as a whole: its caption and system menu, the About box,
-// the network warning and the ways it ends.
+// the network warning, the ways it ends, and the refresh it runs when the
+// window system asks for it to be drawn.
 #include "tests/gui/main_dialog_fixture.h"
 
 namespace lumiscan::ui::testing {
@@ -78,6 +79,36 @@ TEST_F(MainDialogTest, EnterAndEscapeEndTheWindowWithoutStoppingTheNetwork) {
         });
         EXPECT_EQ(result, key == Key::Escape ? kIdCancel : kIdOk);
     }
+}
+
+TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgramsOwnRedrawsDoNot) {
+    runWindow([&](MainDialog& window) {
+        clickDevice(window, "198.18.1.20");
+        activate(window);
+        runEventsFor(100);
+        ComboBox& letters = window.comboBox(kDriveLetterCombo);
+        ASSERT_EQ(selectedItemOf(letters), "D:");
+
+        // A letter chosen by the user stays chosen through the program's
+        // own redraws, until Connect would use it.
+        letters.chooseItem(letters.findExact("H:"));
+        for (int i = 0; i < 5; ++i) {
+            window.control(kShareList).redraw();
+            window.control(kDriveLetterCombo).redraw();
+            runEventsFor(20);
+        }
+        EXPECT_EQ(selectedItemOf(letters), "H:");
+
+        // Mapped elsewhere while the window was covered: shown once it is
+        // exposed and activated again.
+        drives.remote['D'] = "\\\\OFFICE-NAS\\PUBLIC";
+        guiBackend().exposeAgain(window);
+        runEventsFor(100);
+        EXPECT_EQ(itemsOf(letters).front(), "D: \\\\OFFICE-NAS\\PUBLIC");
+        EXPECT_EQ(selectedItemOf(letters), "E:") << "the rebuild goes back to the first free letter";
+        EXPECT_EQ(rowsOf(window.listView(kShareList), 2),
+                  (std::vector<std::vector<std::string>>{{"HDD_1", ""}, {"PUBLIC", "D:"}}));
+    });
 }
 
 }  // namespace

@@ -361,6 +361,16 @@ public:
         mouseClick(list, pointOnRow(list, row), true);
     }
 
+    // Windows redraws an uncovered window from its own surface without
+    // asking the program; a window brought back from the task bar it asks.
+    void exposeAgain(Dialog& dialog) override {
+        HWND window = handleOf(dialog);
+        ShowWindow(window, SW_MINIMIZE);
+        runEventsFor(std::chrono::milliseconds(30));
+        ShowWindow(window, SW_RESTORE);
+        activate(dialog);
+    }
+
     // What the close box and Alt+F4 send; the default handling makes it
     // WM_CLOSE.
     void requestClose(Dialog& dialog) override {
