@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/framework/message_box_icon.h"
 #include "ui/framework/window_system.h"
 
 namespace lumiscan::ui {
@@ -32,6 +33,14 @@ inline constexpr int kBelowTheRows = -1;
 
 // A window's identity, to compare windows and owners; null for none.
 using WindowId = const void*;
+
+// A message box of the window system as the user saw it.
+struct ShownMessageBox {
+    std::string text;
+    std::string caption;
+    MessageBoxIcon icon = MessageBoxIcon::None;
+    WindowId owner = nullptr;
+};
 
 class GuiBackend {
 public:
@@ -91,6 +100,10 @@ public:
     virtual void chooseSystemMenuItem(Dialog& dialog, int index) = 0;
     // Whether the window's frame has a close box.
     virtual bool hasCloseBox(Dialog& dialog) = 0;
+
+    // The next message box this thread shows (no seam answering it) is
+    // read while it is up, given to `seen` and closed with its OK button.
+    virtual void answerNextMessageBox(std::function<void(const ShownMessageBox&)> seen) = 0;
 
     // The id of the control that has the focus (0: none of the dialog's).
     virtual int focusedControl(Dialog& dialog) = 0;

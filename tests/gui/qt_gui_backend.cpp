@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTest>
 #include <QThread>
@@ -87,6 +89,22 @@ QPoint pointOnRow(QTreeView& view, int row) {
     }
     const int column = view.model()->columnCount() > 1 ? 1 : 0;
     return view.visualRect(view.model()->index(row, column)).center();
+}
+
+MessageBoxIcon iconOf(QMessageBox::Icon icon) {
+    switch (icon) {
+    case QMessageBox::Critical:
+        return MessageBoxIcon::Stop;
+    case QMessageBox::Warning:
+        return MessageBoxIcon::Exclamation;
+    case QMessageBox::Information:
+        return MessageBoxIcon::Information;
+    case QMessageBox::Question:
+        return MessageBoxIcon::Question;
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return MessageBoxIcon::None;
 }
 
 // On Linux the system menu is the dialog's context menu.
@@ -249,6 +267,25 @@ public:
 
     bool hasCloseBox(Dialog& dialog) override {
         return windowWidget(dialog).windowFlags().testFlag(Qt::WindowCloseButtonHint);
+    }
+
+    // Looked for from the box's own event loop, until it is there.
+    void answerNextMessageBox(std::function<void(const ShownMessageBox&)> seen) override {
+        auto* finder = new QTimer;
+        finder->setInterval(5);
+        QObject::connect(finder, &QTimer::timeout, finder, [finder, seen = std::move(seen)] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            finder->stop();
+            finder->deleteLater();
+            ShownMessageBox shown{box->text().toStdString(), box->windowTitle().toStdString(), iconOf(box->icon()),
+                                  box->parentWidget()};
+            box->button(QMessageBox::Ok)->click();
+            seen(shown);
+        });
+        finder->start();
     }
 
     int focusedControl(Dialog& dialog) override {

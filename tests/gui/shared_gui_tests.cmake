@@ -13,7 +13,8 @@ set(LUMISCAN_SHARED_FRAMEWORK_TESTS
   ${LUMISCAN_GUI_TEST_DIR}/dialog_frame_test.cpp
   ${LUMISCAN_GUI_TEST_DIR}/modal_run_test.cpp
   ${LUMISCAN_GUI_TEST_DIR}/timer_and_worker_test.cpp
-  ${LUMISCAN_GUI_TEST_DIR}/modal_seam_test.cpp)
+  ${LUMISCAN_GUI_TEST_DIR}/modal_seam_test.cpp
+  ${LUMISCAN_GUI_TEST_DIR}/message_box_test.cpp)
 # The main window's dialogs over fakes (need lumiscan_window).
 set(LUMISCAN_SHARED_WINDOW_TESTS
   ${LUMISCAN_GUI_TEST_DIR}/window_test_fixture.cpp

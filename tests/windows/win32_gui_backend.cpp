@@ -262,6 +262,82 @@ LRESULT CALLBACK watchBar(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, 
     return result;
 }
 
+// The message box a test waits for: a dialog-class window of this thread
+// that was not there when the wait began.
+struct MessageBoxWait {
+    std::vector<HWND> before;
+    std::function<void(const ShownMessageBox&)> seen;
+    UINT_PTR timer = 0;
+};
+thread_local MessageBoxWait* messageBoxWait = nullptr;
+
+BOOL CALLBACK collectDialogs(HWND window, LPARAM list) {
+    if (isDialogClass(window)) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> dialogsOfThisThread() {
+    std::vector<HWND> found;
+    EnumThreadWindows(GetCurrentThreadId(), &collectDialogs, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+MessageBoxIcon iconShownBy(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+            continue;
+        }
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        const std::pair<LPCWSTR, MessageBoxIcon> shared[] = {{IDI_HAND, MessageBoxIcon::Stop},
+                                                             {IDI_EXCLAMATION, MessageBoxIcon::Exclamation},
+                                                             {IDI_ASTERISK, MessageBoxIcon::Information},
+                                                             {IDI_QUESTION, MessageBoxIcon::Question}};
+        for (const auto& [name, kind] : shared) {
+            if (icon != nullptr && icon == LoadIconW(nullptr, name)) {
+                return kind;
+            }
+        }
+    }
+    return MessageBoxIcon::None;
+}
+
+// The box's text is its one static control that is not an icon.
+std::string textShownBy(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (CompareStringOrdinal(name, -1, L"Static", -1, TRUE) == CSTR_EQUAL &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+            return windowText(child);
+        }
+    }
+    return {};
+}
+
+// Runs in the box's own loop, as a thread timer.
+void CALLBACK lookForMessageBox(HWND, UINT, UINT_PTR, DWORD) {
+    MessageBoxWait* wait = messageBoxWait;
+    if (wait == nullptr) {
+        return;
+    }
+    for (HWND window : dialogsOfThisThread()) {
+        if (IsWindowVisible(window) == FALSE ||
+            std::find(wait->before.begin(), wait->before.end(), window) != wait->before.end()) {
+            continue;
+        }
+        KillTimer(nullptr, wait->timer);
+        messageBoxWait = nullptr;
+        const ShownMessageBox shown{textShownBy(window), windowText(window), iconShownBy(window),
+                                    GetWindow(window, GW_OWNER)};
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        wait->seen(shown);
+        delete wait;
+        return;
+    }
+}
+
 // A window without WS_SYSMENU has neither the menu nor the close box.
 HMENU systemMenuOf(Dialog& dialog) {
     HWND window = handleOf(dialog);
@@ -409,6 +485,14 @@ public:
 
     bool hasCloseBox(Dialog& dialog) override {
         return (GetWindowLongW(handleOf(dialog), GWL_STYLE) & WS_SYSMENU) != 0;
+    }
+
+    void answerNextMessageBox(std::function<void(const ShownMessageBox&)> seen) override {
+        if (messageBoxWait != nullptr) {
+            throw std::logic_error("a message box is waited for already");
+        }
+        messageBoxWait = new MessageBoxWait{dialogsOfThisThread(), std::move(seen), 0};
+        messageBoxWait->timer = SetTimer(nullptr, 0, 10, &lookForMessageBox);
     }
 
     int focusedControl(Dialog& dialog) override {
