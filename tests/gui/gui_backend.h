@@ -56,8 +56,9 @@ public:
     enum class Kind { Qt, Win32 };
     virtual Kind kind() const = 0;
 
-    // Runs the event loop of this thread for about that long, or until
-    // `done` says so (checked between events); false if it never did.
+    // Runs the event loop of this thread for about that long; or until
+    // `done` says so (checked between events), false if it never did
+    // within the limit.
     virtual void runEventsFor(std::chrono::milliseconds period) = 0;
     virtual bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) = 0;
 
@@ -69,14 +70,13 @@ public:
     virtual WindowId ownerOf(Dialog& dialog) = 0;
 
     // Typed characters (UTF-8), one key press each, into the control of
-    // that id (given the focus first unless it has it) or, with id 0, into whatever has
-    // the focus at each character: limits and change notifications happen
-    // as for a user. '\b' is Backspace.
+    // that id (given the focus first unless it has it) or, with id 0, into
+    // whatever has the focus at each character: limits and change
+    // notifications happen as for a user. '\b' is Backspace.
     virtual void typeText(Dialog& dialog, int controlId, std::string_view text) = 0;
     // A key pressed in the control of that id, given the focus first
-    // unless it has it; with
-    // id 0 on whatever has the focus, and with kWindowItself on the
-    // dialog's window as such (no control in between).
+    // unless it has it; with id 0 on whatever has the focus, and with
+    // kWindowItself on the dialog's window as such (no control between).
     virtual void pressKey(Dialog& dialog, int controlId, Key key) = 0;
     // A mouse click on a push button.
     virtual void clickButton(Dialog& dialog, int buttonId) = 0;
