@@ -8,6 +8,7 @@
 #include "ui/resources/control_ids.h"
 #include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
+#include "tests/gui/qt_gui_backend.h"
 
 namespace lumiscan::ui::testing {
 namespace {

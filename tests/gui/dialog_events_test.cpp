@@ -2,12 +2,6 @@
 // Control events through the message map, and the dialog manager's keys.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTest>
-#include <QTreeView>
-
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {
@@ -24,33 +18,29 @@ void fillProbeList(Dialog& open) {
     }
 }
 
-QPoint centreOfRow(QTreeView& view, int row) {
-    return view.visualRect(view.model()->index(row, 1)).center();
-}
-
 TEST(MessageMap, DeliversMouseClicksButNotKeyboardOrProgramChanges) {
     GuiTestEnvironment env;
     ProbeDialog dialog(env.environment);
     env.answer(kProbeTemplate, [&](Dialog& open) {
+        GuiBackend& gui = guiBackend();
         activate(open);
         fillProbeList(open);
-        auto& view = dynamic_cast<QTreeView&>(controlWidget(open, kProbeList));
         ListView& list = open.listView(kProbeList);
 
-        QTest::mouseClick(&controlWidget(open, kActButton), Qt::LeftButton);
+        gui.clickButton(open, kActButton);
 
         // A click on the second column of row 1 selects the whole row.
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOfRow(view, 1));
+        gui.clickListRow(open, kProbeList, 1);
         EXPECT_EQ(list.selectedRow(), 1);
         EXPECT_EQ(list.itemText(list.selectedRow(), 1), "beta-ip");
 
         // Keyboard moves change the selection and tell nobody.
-        QTest::keyClick(&view, Qt::Key_Up);
+        gui.pressKey(open, kProbeList, Key::Up);
         EXPECT_EQ(list.selectedRow(), 0);
 
         // A click on empty space below the rows clears the selection and is
         // still delivered.
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(10, view.viewport()->height() - 3));
+        gui.clickListRow(open, kProbeList, kBelowTheRows);
         EXPECT_EQ(list.selectedRow(), -1);
 
         // The program's own selection is silent; the user's choice is not.
@@ -59,13 +49,13 @@ TEST(MessageMap, DeliversMouseClicksButNotKeyboardOrProgramChanges) {
         combo.clear();
         combo.addItem("Disable");
         combo.addItem("Enable");
-        QTest::keyClick(&controlWidget(open, kProbeCombo), Qt::Key_Down);
+        gui.pressKey(open, kProbeCombo, Key::Down);
         EXPECT_EQ(combo.selectedIndex(), 0);
         combo.chooseItem(1);
 
         // Typing is a text change; setText is not.
         open.edit(kProbeEdit).setText("quiet");
-        QTest::keyClick(&controlWidget(open, kProbeEdit), Qt::Key_X);
+        gui.typeText(open, kProbeEdit, "x");
         open.endDialog(kIdCancel);
     });
     dialog.doModal();
@@ -112,7 +102,7 @@ TEST(MessageMap, ClickRowAndChooseItemActAsTheUserWould) {
 struct KeyCase {
     const char* what;
     int focusOn;        // control that has the focus
-    Qt::Key key;
+    Key key;
     bool closeRequest;  // instead of a key: the window's close box
     std::vector<std::string> hooks;
     bool actPressed;
@@ -130,11 +120,11 @@ TEST_P(DialogManagerKeys, ReachTheseHooks) {
     int stillOpen = -1;
     env.answer(kProbeTemplate, [&](Dialog& open) {
         activate(open);
-        controlWidget(open, c.focusOn).setFocus();
+        open.control(c.focusOn).setFocus();
         if (c.closeRequest) {
-            windowWidget(open).close();
+            guiBackend().requestClose(open);
         } else {
-            QTest::keyClick(QApplication::focusWidget(), c.key);
+            guiBackend().pressKey(open, 0, c.key);
         }
         stillOpen = open.hasEnded() ? 0 : 1;
         if (!open.hasEnded()) {
@@ -152,12 +142,12 @@ TEST_P(DialogManagerKeys, ReachTheseHooks) {
 INSTANTIATE_TEST_SUITE_P(
     EnterEscapeClose, DialogManagerKeys,
     ::testing::Values(
-        KeyCase{"enter in a field presses the default button", kProbeEdit, Qt::Key_Return, false, {"ok"}, false,
+        KeyCase{"enter in a field presses the default button", kProbeEdit, Key::Return, false, {"ok"}, false,
                 kIdOk},
-        KeyCase{"enter on a push button presses that one", kActButton, Qt::Key_Return, false, {}, true, 0},
-        KeyCase{"enter in a list presses the default button", kProbeList, Qt::Key_Enter, false, {"ok"}, false, kIdOk},
-        KeyCase{"escape cancels", kProbeEdit, Qt::Key_Escape, false, {"cancel"}, false, kIdCancel},
-        KeyCase{"the close box runs OnClose then OnCancel", kProbeEdit, Qt::Key_unknown, true, {"close", "cancel"},
+        KeyCase{"enter on a push button presses that one", kActButton, Key::Return, false, {}, true, 0},
+        KeyCase{"enter in a list presses the default button", kProbeList, Key::KeypadEnter, false, {"ok"}, false, kIdOk},
+        KeyCase{"escape cancels", kProbeEdit, Key::Escape, false, {"cancel"}, false, kIdCancel},
+        KeyCase{"the close box runs OnClose then OnCancel", kProbeEdit, Key::Escape, true, {"close", "cancel"},
                 false, kIdCancel}),
     [](const ::testing::TestParamInfo<KeyCase>& param) { return testNameOf(param.param.what); });
 
@@ -169,12 +159,12 @@ TEST(DialogManagerKeys, DoNothingWhenTheDialogOverridesOkAndCancel) {
     env.answer(kProbeTemplate, [&](Dialog& open) {
         activate(open);
         open.edit(kProbeEdit).setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        windowWidget(open).close();
+        guiBackend().pressKey(open, 0, Key::Return);
+        guiBackend().pressKey(open, 0, Key::Escape);
+        guiBackend().requestClose(open);
         open.pushButton(kIdOk).click();
         EXPECT_FALSE(open.hasEnded());
-        EXPECT_TRUE(windowWidget(open).isVisible());
+        EXPECT_TRUE(guiBackend().isShown(open));
         open.endDialog(7);
     });
     EXPECT_EQ(dialog.doModal(), 7);
@@ -189,12 +179,13 @@ TEST(EditControl, LimitsTypingButNotTheProgramsText) {
         Edit& edit = open.edit(kProbeEdit);
         edit.setLimitText(16);
         edit.setFocus();
-        QTest::keyClicks(&controlWidget(open, kProbeEdit), "abcdefghijklmnopqrstuvwxyz");
+        guiBackend().typeText(open, kProbeEdit, "abcdefghijklmnopqrstuvwxyz");
         EXPECT_EQ(edit.text(), "abcdefghijklmnop");
         edit.setText("a-logon-name-of-20ch");
         EXPECT_EQ(edit.text(), "a-logon-name-of-20ch");
         // The user may still shorten it.
-        QTest::keyClick(&controlWidget(open, kProbeEdit), Qt::Key_Backspace);
+        guiBackend().pressKey(open, kProbeEdit, Key::End);
+        guiBackend().typeText(open, kProbeEdit, "\b");
         EXPECT_EQ(edit.text(), "a-logon-name-of-20c");
         open.endDialog(kIdCancel);
     });

@@ -3,19 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
 #include <cctype>
-#include <stdexcept>
 
 #include "ui/resources/program_colors.h"
-#include "ui/framework/qt/dialog_widget.h"
 
 namespace lumiscan::ui::testing {
-
-namespace {
-int noArguments = 0;
-}  // namespace
 
 GuiTestResources::GuiTestResources()
     : probe_{kProbeTemplate,
@@ -48,7 +40,10 @@ std::optional<std::string_view> GuiTestResources::findString(int id) const { ret
 std::span<const unsigned char> GuiTestResources::findIconPng(int id) const { return program_.findIconPng(id); }
 
 GuiTestEnvironment::GuiTestEnvironment(int speedup)
-    : windows(noArguments, nullptr), clock(speedup), environment(windows, resources, clock) {
+    : ownedWindows(guiBackend().makeWindowSystem()),
+      windows(*ownedWindows),
+      clock(speedup),
+      environment(windows, resources, clock) {
     environment.setDialogColors(resources::kProgramDialogColors);
     environment.setModalSeam(&seam);
     environment.setTimerSpeedup(speedup);
@@ -61,33 +56,6 @@ void GuiTestEnvironment::answer(int templateId, ScriptedModalSeam::DialogAnswer 
             open.endDialog(-1);
         }
     });
-}
-
-qt::QtDialogWindow& qtWindow(Dialog& dialog) {
-    auto* window = dynamic_cast<qt::QtDialogWindow*>(dialog.window());
-    if (window == nullptr) {
-        throw std::logic_error("dialog has no Qt window");
-    }
-    return *window;
-}
-
-QWidget& windowWidget(Dialog& dialog) { return *qtWindow(dialog).widget(); }
-
-QWidget& controlWidget(Dialog& dialog, int controlId) {
-    QWidget* widget = qtWindow(dialog).controlWidget(controlId);
-    if (widget == nullptr) {
-        throw std::logic_error("no widget for control " + std::to_string(controlId));
-    }
-    return *widget;
-}
-
-void activate(Dialog& dialog) {
-    QWidget& window = windowWidget(dialog);
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) {
-        throw std::runtime_error("the dialog's window did not become active");
-    }
 }
 
 std::string testNameOf(std::string_view description) {

@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QWidget>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "ui/resources/program_resources.h"
+#include "tests/gui/gui_backend.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/paced_clock.h"
-#include "ui/framework/qt/qt_dialog_window.h"
-#include "ui/framework/qt/qt_window_system.h"
 #include "ui/framework/scripted_modal_seam.h"
+#include "ui/resources/program_resources.h"
 
 namespace lumiscan::ui::testing {
 
@@ -39,8 +37,9 @@ private:
     DialogTemplate probe_;
 };
 
-// Window system, resources, a paced clock and a scripted seam, wired up the
-// way the program wires its own, with the program's colours.
+// The backend's window system, resources, a paced clock and a scripted
+// seam, wired up the way the program wires its own, with the program's
+// colours.
 struct GuiTestEnvironment {
     explicit GuiTestEnvironment(int speedup = 1);
 
@@ -48,19 +47,14 @@ struct GuiTestEnvironment {
     // dialog, so a failing test reports instead of waiting on its window.
     void answer(int templateId, ScriptedModalSeam::DialogAnswer act);
 
-    qt::QtWindowSystem windows;
+    std::unique_ptr<WindowSystem> ownedWindows;
+    WindowSystem& windows;
     GuiTestResources resources;
     PacedClock clock;
     ScriptedModalSeam seam;
     DialogEnvironment environment;
 };
 
-qt::QtDialogWindow& qtWindow(Dialog& dialog);
-QWidget& windowWidget(Dialog& dialog);
-QWidget& controlWidget(Dialog& dialog, int controlId);
-// Shows, activates and waits until the window really is the active one, as
-// key events need (without a window manager nobody else activates it).
-void activate(Dialog& dialog);
 // A table row's description as a test name.
 std::string testNameOf(std::string_view description);
 

@@ -2,44 +2,46 @@
 // The IP address control as the user types into it, and its API.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
+#include <optional>
 
 #include "tests/gui/probe_dialog.h"
-#include "ui/framework/qt/ip_address_widget.h"
 
 namespace lumiscan::ui::testing {
 namespace {
 
-// Each character is one key press, sent to whichever widget has the focus
+// Each character is one key press, sent to whichever field has the focus
 // at that moment (the fields hand the focus on while typing). '\b' is
 // Backspace, '<' and '>' are the arrow keys.
-void typeInto(const std::string& keys) {
+void typeInto(Dialog& open, const std::string& keys) {
     for (char key : keys) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
         switch (key) {
-        case '\b':
-            QTest::keyClick(target, Qt::Key_Backspace);
-            break;
         case '<':
-            QTest::keyClick(target, Qt::Key_Left);
+            guiBackend().pressKey(open, 0, Key::Left);
             break;
         case '>':
-            QTest::keyClick(target, Qt::Key_Right);
+            guiBackend().pressKey(open, 0, Key::Right);
             break;
         default:
-            QTest::keyClick(target, key);
+            guiBackend().typeText(open, 0, std::string(1, key));
             break;
         }
     }
 }
+
+struct Typed {
+    std::array<const char*, 4> fields;
+    int focusedField;
+};
 
 struct TypingCase {
     const char* what;
     std::string keys;
     std::array<const char*, 4> fields;
     int focusedField;
+    // Where the system's own address control on Windows does otherwise: it
+    // stays in a field whose value it had to bring down to 255, and its
+    // Backspace in an empty field takes the last digit of the field before.
+    std::optional<Typed> onWindows = std::nullopt;
 };
 
 void PrintTo(const TypingCase& c, std::ostream* out) { *out << '"' << c.what << '"'; }
@@ -52,13 +54,18 @@ TEST_P(IpAddressTyping, GivesTheseFields) {
     ProbeDialog dialog(env.environment);
     env.answer(kProbeTemplate, [&](Dialog& open) {
         activate(open);
-        auto& widget = dynamic_cast<qt::IpAddressWidget&>(controlWidget(open, kProbeAddress));
         open.ipAddress(kProbeAddress).focusField(0);
-        typeInto(c.keys);
+        typeInto(open, c.keys);
+        const Typed expected = guiBackend().kind() == GuiBackend::Kind::Win32 && c.onWindows
+                                   ? *c.onWindows
+                                   : Typed{c.fields, c.focusedField};
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(widget.field(i)->text().toStdString(), c.fields[static_cast<std::size_t>(i)]) << "field " << i;
+            EXPECT_EQ(guiBackend().addressFieldText(open, kProbeAddress, i),
+                      expected.fields[static_cast<std::size_t>(i)])
+                << "field " << i;
         }
-        EXPECT_EQ(QApplication::focusWidget(), widget.field(c.focusedField));
+        EXPECT_EQ(guiBackend().focusedControl(open), kProbeAddress);
+        EXPECT_EQ(guiBackend().focusedAddressField(open, kProbeAddress), expected.focusedField);
         open.endDialog(kIdCancel);
     });
     dialog.doModal();
@@ -69,12 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypingCase{"dots between fields", "192.168.0.1", {"192", "168", "0", "1"}, 3},
         TypingCase{"third digit moves on", "19216801", {"192", "168", "01", ""}, 2},
-        TypingCase{"above 255 holds 255 and moves on", "300", {"255", "", "", ""}, 1},
-        TypingCase{"256 is refused too", "256", {"255", "", "", ""}, 1},
+        TypingCase{"above 255 holds 255 and moves on", "300", {"255", "", "", ""}, 1, Typed{{"255", "", "", ""}, 0}},
+        TypingCase{"256 is refused too", "256", {"255", "", "", ""}, 1, Typed{{"255", "", "", ""}, 0}},
         TypingCase{"a fourth digit does not fit", "1234", {"123", "4", "", ""}, 1},
         TypingCase{"letters and signs are refused", "1a-2", {"12", "", "", ""}, 0},
         TypingCase{"no field after the last", "1.2.3.4.5", {"1", "2", "3", "45"}, 3},
-        TypingCase{"backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0},
+        TypingCase{"backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0,
+                   Typed{{"3", "", "", ""}, 0}},
         TypingCase{"left at the start goes back", "1.2<<3", {"13", "2", "", ""}, 0},
         TypingCase{"right at the end goes on", "1>2", {"1", "2", "", ""}, 1},
         TypingCase{"a dot in an empty field stays there", "..7", {"7", "", "", ""}, 0},
@@ -120,7 +128,7 @@ TEST(IpAddressControl, FocusFieldPutsTheCaretThereWithItsTextSelected) {
         address.setOctets({192, 168, 0, 255});
         address.focusField(3);
         EXPECT_TRUE(address.hasFocus());
-        typeInto("7");
+        typeInto(open, "7");
         EXPECT_EQ(address.octets(), (IpAddressControl::Octets{192, 168, 0, 7}));
         open.endDialog(kIdCancel);
     });
@@ -131,13 +139,14 @@ TEST(IpAddressControl, DisablingGreysAllFourFields) {
     GuiTestEnvironment env;
     ProbeDialog dialog(env.environment);
     env.answer(kProbeTemplate, [&](Dialog& open) {
-        auto& widget = dynamic_cast<qt::IpAddressWidget&>(controlWidget(open, kProbeAddress));
         open.ipAddress(kProbeAddress).enable(false);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_FALSE(widget.field(i)->isEnabled());
+            EXPECT_FALSE(guiBackend().addressFieldEnabled(open, kProbeAddress, i)) << "field " << i;
         }
         open.ipAddress(kProbeAddress).enable(true);
-        EXPECT_TRUE(widget.field(2)->isEnabled());
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(guiBackend().addressFieldEnabled(open, kProbeAddress, i)) << "field " << i;
+        }
         open.endDialog(kIdCancel);
     });
     dialog.doModal();

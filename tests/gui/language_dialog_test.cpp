@@ -2,8 +2,6 @@
 // The language choice and the box's pre-checks that come before it is shown.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
 #include <functional>
 #include <optional>
 
@@ -117,7 +115,7 @@ TEST(LanguageDialog, OkWithNothingSelectedKeepsItOpenAndStartsNothing) {
         open.pushButton(kIdOk).click();
         EXPECT_FALSE(open.hasEnded());
         EXPECT_EQ(rig.state.languageIndex, -1);
-        QTest::keyClick(&windowWidget(open), Qt::Key_Return);
+        guiBackend().pressKey(open, kWindowItself, Key::Return);
         EXPECT_FALSE(open.hasEnded()) << "Enter presses the default button, OK";
         open.pushButton(kIdCancel).click();
     });
@@ -133,8 +131,8 @@ TEST(LanguageDialog, CancelEscapeAndTheCloseRequestEndTheFlowWithoutAnInstall) {
         std::function<void(Dialog&)> act;
     } cases[] = {
         {"Cancel button", [](Dialog& open) { open.pushButton(kIdCancel).click(); }},
-        {"Escape", [](Dialog& open) { QTest::keyClick(&windowWidget(open), Qt::Key_Escape); }},
-        {"close request (Alt+F4)", [](Dialog& open) { windowWidget(open).close(); }},
+        {"Escape", [](Dialog& open) { guiBackend().pressKey(open, kWindowItself, Key::Escape); }},
+        {"close request (Alt+F4)", [](Dialog& open) { guiBackend().requestClose(open); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

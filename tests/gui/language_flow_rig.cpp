@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/gui/language_flow_rig.h"
 
-#include <QApplication>
-#include <QThread>
 #include <stdexcept>
 
 #include "base/languages.h"
@@ -55,11 +53,8 @@ LanguageFlowRig::LanguageFlowRig(int speedup)
 }
 
 bool drainWorkers(DialogEnvironment& environment) {
-    for (int i = 0; i < 2000 && environment.workers().running() > 0; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return environment.workers().running() == 0;
+    return guiBackend().runEventsUntil([&] { return environment.workers().running() == 0; },
+                                       std::chrono::seconds(10));
 }
 
 LanguageFlowRig::~LanguageFlowRig() { drainWorkers(gui.environment); }

@@ -3,9 +3,6 @@
 // restart wait, or the choice again after a failed copy.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-
 #include "ui/language/language_dialog_flow.h"
 #include "ui/resources/control_ids.h"
 #include "ui/resources/resource_ids.h"
@@ -30,7 +27,7 @@ TEST(LanguageInstallFlow, AGoodInstallEndsWithTheRestartWaitAndOutcomeZero) {
     rig.gui.answer(kLanguageDialog, choose(5));
     rig.gui.answer(kLoadingDialog, [](Dialog& loading) {
         // The LanguageDialog has ended first, so the install is not owned by it.
-        EXPECT_EQ(windowWidget(loading).parentWidget(), nullptr);
+        EXPECT_EQ(guiBackend().ownerOf(loading), nullptr);
     });
     EXPECT_EQ(runLanguageFlow(rig.gui.environment, rig.services), 0);
 
@@ -73,9 +70,7 @@ TEST(LanguageInstallFlow, AFailedCopyIsReportedAndTheChoiceComesAgainWithItsPrec
             EXPECT_TRUE(failedLoading->hasEnded()) << "the LoadingDialog ends before its message";
             // The message box runs a loop of its own, where a timer still
             // running could start the install again.
-            for (const QTimer* timer : windowWidget(*failedLoading).findChildren<QTimer*>()) {
-                EXPECT_FALSE(timer->isActive()) << "timer killed before the message";
-            }
+            EXPECT_EQ(guiBackend().runningTimers(*failedLoading), 0) << "timer killed before the message";
         });
         rig.gui.answer(kLanguageDialog, [&](Dialog& again) {
             EXPECT_EQ(rig.queriesSent(Rig::kDiskState), 2) << "the pre-checks ran again";

@@ -3,9 +3,6 @@
 // install runs and the RestartDialog with its worker-driven progress bar.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QProgressBar>
-#include <QTest>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -43,10 +40,11 @@ TEST(WaitDialogs, EnterEscapeAndAltF4LeaveThemOpenUntilTheirTimerEndsThem) {
         Rig rig;
         rig.gui.answer(c.templateId, [](Dialog& open) {
             // Sent straight to the window, so that no timer can fire meanwhile.
-            QTest::keyClick(&windowWidget(open), Qt::Key_Return);
-            QTest::keyClick(&windowWidget(open), Qt::Key_Enter, Qt::KeypadModifier);
-            QTest::keyClick(&windowWidget(open), Qt::Key_Escape);
-            windowWidget(open).close();
+            GuiBackend& gui = guiBackend();
+            gui.pressKey(open, kWindowItself, Key::Return);
+            gui.pressKey(open, kWindowItself, Key::KeypadEnter);
+            gui.pressKey(open, kWindowItself, Key::Escape);
+            gui.requestClose(open);
             EXPECT_FALSE(open.hasEnded());
             EXPECT_EQ(open.systemMenu(), nullptr) << "no close box";
         });
@@ -65,10 +63,8 @@ struct BarReading {
 };
 
 void recordBar(Dialog& open, std::vector<BarReading>& readings) {
-    auto* bar = qobject_cast<QProgressBar*>(&controlWidget(open, kRestartProgressBar));
-    ASSERT_NE(bar, nullptr);
-    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&open, &readings, bar](int value) {
-        readings.push_back({value, bar->minimum(), bar->maximum(), open.hasEnded()});
+    guiBackend().watchProgressBar(open, kRestartProgressBar, [&open, &readings](int value, int low, int high) {
+        readings.push_back({value, low, high, open.hasEnded()});
     });
 }
 
@@ -91,8 +87,10 @@ struct RestartRig {
 };
 
 TEST(RestartDialog, TheBarStandsAtOneOnceItsRangeIsSetAndReachesOneHundredWithoutStartingOver) {
-    // The worker well ahead of the timer, so that all its 99 steps are made.
-    RestartRig rig(250, 10000);
+    // The worker well ahead of the timer, so that all its 99 steps are made:
+    // 1.8 s of timer, where a worker's step under Wine, through the bar's
+    // repaint on the X server, takes some 3 ms.
+    RestartRig rig(50, 10000);
     rig.gui.answer(kRestartDialog, [&](Dialog& open) { recordBar(open, rig.readings); });
     RestartDialog restart(rig.environment, rig.outcome);
     EXPECT_EQ(restart.doModal(), kIdCancel);

@@ -2,8 +2,6 @@
 // Modal runs: results, dialogs ended before they are shown, nesting.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "tests/gui/probe_dialog.h"
 
 namespace lumiscan::ui::testing {
@@ -30,7 +28,7 @@ TEST(ModalRun, ADialogEndedInItsInitialisationIsNeverShown) {
     ProbeDialog dialog(env.environment);
     bool shownDuringInit = true;
     dialog.onInit = [&](ProbeDialog& self) {
-        shownDuringInit = windowWidget(self).isVisible();
+        shownDuringInit = guiBackend().isShown(self);
         self.messageBox("Multi-language options are not supported on this device.", "", MessageBoxIcon::None);
         self.endDialog(kIdOk);
         return true;
@@ -63,21 +61,21 @@ TEST(ModalRun, DialogsNestInsideAHandlerOfAnEndedDialog) {
         trail.push_back("chooser again returned " + std::to_string(chooserAgain.doModal()));
     };
 
-    QWidget* mainWindow = nullptr;
+    WindowId mainWindow = nullptr;
     env.answer(kProbeTemplate, [&](Dialog& open) {  // main
-        mainWindow = &windowWidget(open);
+        mainWindow = guiBackend().windowOf(open);
         open.pushButton(kActButton).click();
         trail.push_back("main continues");
         open.endDialog(kIdOk);
     });
     env.answer(kProbeTemplate, [&](Dialog& open) {  // chooser
-        EXPECT_EQ(windowWidget(open).parentWidget(), mainWindow);
+        EXPECT_EQ(guiBackend().ownerOf(open), mainWindow);
         open.pushButton(kIdOk).click();
     });
     env.answer(kProbeTemplate, [&](Dialog& open) {  // loading
-        EXPECT_FALSE(windowWidget(chooser).isVisible()) << "an ended dialog is hidden at once";
+        EXPECT_FALSE(guiBackend().isShown(chooser)) << "an ended dialog is hidden at once";
         // Owned by the main window, the innermost dialog still running.
-        EXPECT_EQ(windowWidget(open).parentWidget(), mainWindow);
+        EXPECT_EQ(guiBackend().ownerOf(open), mainWindow);
         EXPECT_EQ(env.environment.activeModalDialog(), &open);
         open.endDialog(kIdCancel);
     });

@@ -3,15 +3,9 @@
 // boxes, answering dialogs (a login typed in and confirmed).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-
 #include "ui/resources/control_ids.h"
 #include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
-#include "ui/framework/qt/dialog_palette.h"
 
 namespace lumiscan::ui::testing {
 namespace {
@@ -94,59 +88,6 @@ TEST(ModalSeam, AnswersALoginWithATypedPassword) {
     EXPECT_EQ(cancelled.doModal(), kIdCancel);
     EXPECT_EQ(cancelled.storedPassword, "unchanged");
     EXPECT_EQ(env.seam.openedDialogs(), (std::vector<int>{kLoginDialog, kLoginDialog}));
-}
-
-TEST(MessageBoxes, WithoutASeamTheUserSeesThemInTheProgramsColours) {
-    GuiTestEnvironment env;
-    env.environment.setModalSeam(nullptr);
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QColor background;
-    QColor foreground;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        caption = box->windowTitle();
-        icon = box->icon();
-        background = box->palette().color(QPalette::Window);
-        foreground = box->palette().color(QPalette::WindowText);
-        box->button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(env.environment.messageBox("Failed to map drive.", "Error", MessageBoxIcon::Stop), kIdOk);
-    EXPECT_EQ(text, "Failed to map drive.");
-    EXPECT_EQ(caption, "Error");
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(background, QColor(0, 98, 147));
-    EXPECT_EQ(foreground, QColor(255, 255, 255));
-}
-
-TEST(MessageBoxes, SitOverTheNearestOwnerWindowOnScreen) {
-    GuiTestEnvironment env;
-    ProbeDialog main(env.environment);
-    ProbeDialog notYetShown(env.environment);
-    QWidget* mainWindow = nullptr;
-    QWidget* boxParent = nullptr;
-    notYetShown.onInit = [&](ProbeDialog& self) {
-        env.environment.setModalSeam(nullptr);
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxParent = box->parentWidget();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        self.messageBox("No hard drives were detected.", "", MessageBoxIcon::None);
-        self.endDialog(kIdOk);
-        return true;
-    };
-    env.answer(kProbeTemplate, [&](Dialog& open) {
-        mainWindow = &windowWidget(open);
-        EXPECT_EQ(notYetShown.doModal(), kIdOk);
-        open.endDialog(kIdOk);
-    });
-    main.doModal();
-    EXPECT_EQ(boxParent, mainWindow);
 }
 
 }  // namespace

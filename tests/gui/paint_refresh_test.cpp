@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "tests/gui/probe_dialog.h"
+#include "tests/gui/qt_gui_backend.h"
 
 namespace lumiscan::ui::testing {
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The system menu, which on Linux is the dialog's context menu.
+// The system menu, which on Linux is the dialog's context menu: what it
+// holds, and its Close item.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 
 #include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
+#include "tests/gui/qt_gui_backend.h"
 
 namespace lumiscan::ui::testing {
 namespace {
@@ -69,19 +71,6 @@ TEST(SystemMenu, TheAboutItemComesAfterASeparatorAtTheEndOfTheContextMenu) {
     EXPECT_EQ(dialog.hooks, (std::vector<std::string>{"init", "syscommand " + std::to_string(kAboutCommand),
                                                       "syscommand " + std::to_string(kCloseCommand), "close",
                                                       "cancel"}));
-}
-
-TEST(SystemMenu, ADialogWithoutOneHasNoContextMenu) {
-    GuiTestEnvironment env;
-    ProbeDialog loading(env.environment, kLoadingDialog);
-    env.answer(kLoadingDialog, [&](Dialog& open) {
-        EXPECT_EQ(open.systemMenu(), nullptr);
-        activate(open);
-        EXPECT_EQ(openContextMenu(open), nullptr);
-        EXPECT_FALSE(windowWidget(open).windowFlags().testFlag(Qt::WindowCloseButtonHint)) << "no close box";
-        open.endDialog(kIdCancel);
-    });
-    loading.doModal();
 }
 
 }  // namespace

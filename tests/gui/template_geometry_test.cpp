@@ -14,6 +14,7 @@
 #include "ui/resources/dialog_templates.h"
 #include "ui/resources/resource_ids.h"
 #include "tests/gui/probe_dialog.h"
+#include "tests/gui/qt_gui_backend.h"
 #include "ui/framework/qt/dialog_font.h"
 #include "ui/framework/qt/dialog_widget.h"
 #include "ui/framework/qt/ip_address_widget.h"

@@ -3,16 +3,12 @@
 // they drive from another thread.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <latch>
 #include <thread>
 
 #include "tests/gui/probe_dialog.h"
-#include "ui/framework/qt/qt_ui_thread_invoker.h"
 
 namespace lumiscan::ui::testing {
 namespace {
@@ -62,10 +58,7 @@ TEST(WindowTimers, SettingAnIdAgainRestartsItAndTimersGoWithTheWindow) {
     EXPECT_EQ(dialog.doModal(), 3);
     // A timer left running when the dialog ends dies with its window.
     const std::size_t fired = dialog.hooks.size();
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
+    runEventsFor(100);
     EXPECT_EQ(dialog.hooks.size(), fired);
 }
 
@@ -132,10 +125,7 @@ TEST(WorkerProgressBar, AWorkerThatOutlivesItsDialogNeverReachesIt) {
     }
     dialogGone.count_down();
     // The worker's calls still go through the event loop, which must run.
-    for (int i = 0; i < 200 && env.environment.workers().running() > 0; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    guiBackend().runEventsUntil([&] { return env.environment.workers().running() == 0; }, milliseconds(3000));
     ASSERT_EQ(env.environment.workers().running(), 0);
     EXPECT_EQ(results, 10) << "no step reached the control and its position reads -1";
 }
@@ -170,17 +160,14 @@ TEST(WorkerProgressBar, TheRestartWaitEndsByItsTimerWhateverTheWorkerIsDoing) {
     };
     env.answer(kProbeTemplate, [](Dialog& open) {
         activate(open);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        windowWidget(open).close();
+        guiBackend().pressKey(open, 0, Key::Return);
+        guiBackend().pressKey(open, 0, Key::Escape);
+        guiBackend().requestClose(open);
         EXPECT_FALSE(open.hasEnded());
     });
     EXPECT_EQ(restart.doModal(), kIdCancel);
     EXPECT_EQ(restart.hooks, (std::vector<std::string>{"init", "ok", "cancel", "close", "cancel", "timer 1"}));
-    for (int i = 0; i < 400 && env.environment.workers().running() > 0; ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    guiBackend().runEventsUntil([&] { return env.environment.workers().running() == 0; }, milliseconds(5000));
     ASSERT_EQ(env.environment.workers().running(), 0);
     EXPECT_EQ(outcome, 0);
     EXPECT_GE(reached, 1);
@@ -189,16 +176,17 @@ TEST(WorkerProgressBar, TheRestartWaitEndsByItsTimerWhateverTheWorkerIsDoing) {
 
 TEST(UiThreadInvoker, ShuttingDownReleasesAWaitingWorker) {
     GuiTestEnvironment env;
-    qt::QtUiThreadInvoker invoker(QApplication::instance());
+    const std::shared_ptr<UiThreadInvoker> made = guiBackend().makeUiThreadInvoker();
+    UiThreadInvoker& invoker = *made;
     std::atomic<int> outcome{-1};
     std::atomic<bool> ran{false};
     std::thread worker([&] { outcome = invoker.invokeAndWait([&] { ran = true; }) ? 1 : 0; });
     // The user-interface thread is busy elsewhere and never runs the call.
-    QThread::msleep(50);
-    invoker.shutDown();
+    std::this_thread::sleep_for(milliseconds(50));
+    guiBackend().shutDown(invoker);
     worker.join();
     EXPECT_EQ(outcome, 0);
-    QApplication::processEvents();
+    runEventsFor(20);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(invoker.invokeAndWait([&] { ran = true; })) << "later calls are refused";
 }

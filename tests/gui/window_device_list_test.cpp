@@ -2,9 +2,6 @@
 // The device list of the main window: the rows discovery gives, what a
 // click on a row or on empty space does, what keyboard selection does not
 // do, Refresh, and the subnet test behind the four device buttons.
-#include <QTest>
-#include <QTreeView>
-
 #include "tests/gui/window_test_fixture.h"
 
 namespace lumiscan::ui::testing {
@@ -88,23 +85,20 @@ TEST_F(DeviceListTest, ClickingARowSelectsTheDeviceFillsTheLanPanelAndAsksForIts
     });
 }
 
-// Qt gives a widget press, release, double click, release; the platform's
-// list reports one click and then a double click, which the window ignores.
+// The list reports one click and then a double click, which the window
+// ignores.
 TEST_F(DeviceListTest, ADoubleClickOnARowAsksTheBoxOnce) {
     runWindow([&](MainDialog& window) {
         activate(window);
-        auto& view = dynamic_cast<QTreeView&>(controlWidget(window, kDeviceList));
-        const QPoint onRow = view.visualRect(view.model()->index(rowOf(window, "198.18.2.30"), 1)).center();
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onRow);
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onRow);
-        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, onRow);
+        const int row = rowOf(window, "198.18.2.30");
+        guiBackend().doubleClickListRow(window, kDeviceList, row);
         EXPECT_EQ(media->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)), 1);
         EXPECT_EQ(state.selectedIp, "198.18.2.30");
         EXPECT_TRUE(window.deviceSelected());
         EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", ""}, {"PUBLIC", ""}}));
 
         // The next single click is a click again.
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onRow);
+        guiBackend().clickListRow(window, kDeviceList, row);
         EXPECT_EQ(media->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)), 2);
     });
 }
@@ -154,10 +148,8 @@ TEST_F(DeviceListTest, AFirstClickOnEmptySpaceSelectsNoDhcpItem) {
 TEST_F(DeviceListTest, SelectingARowWithTheKeyboardAloneChangesNoPanel) {
     runWindow([&](MainDialog& window) {
         activate(window);
-        QWidget& list = controlWidget(window, kDeviceList);
-        list.setFocus();
-        QTest::keyClick(&list, Qt::Key_Down);
-        QTest::keyClick(&list, Qt::Key_Down);
+        guiBackend().pressKey(window, kDeviceList, Key::Down);
+        guiBackend().pressKey(window, kDeviceList, Key::Down);
         ASSERT_GE(window.listView(kDeviceList).selectedRow(), 0) << "the keys did move the selection";
         EXPECT_FALSE(window.deviceSelected());
         EXPECT_TRUE(window.ipAddress(kIpControl).isBlank());

@@ -3,7 +3,6 @@
 // as the window takes it (what it reads from the panel, the message boxes,
 // the focus, the login dialog) and what the window shows afterwards.
 #include "tests/gui/window_test_fixture.h"
-#include "ui/framework/qt/ip_address_widget.h"
 
 namespace lumiscan::ui::testing {
 namespace {
@@ -78,8 +77,8 @@ TEST_P(StaticApplyTest, ChecksTheAddressesInOrderBeforeAnythingIsSent) {
         EXPECT_EQ(staticCommands(*office), c.sent ? 1 : 0);
         EXPECT_FALSE(loginDialogOpened());
         if (c.focusControl != 0) {
-            auto& address = static_cast<qt::IpAddressWidget&>(controlWidget(window, c.focusControl));
-            EXPECT_EQ(windowWidget(window).focusWidget(), address.field(c.focusField));
+            EXPECT_EQ(guiBackend().focusedControl(window), c.focusControl);
+            EXPECT_EQ(guiBackend().focusedAddressField(window, c.focusControl), c.focusField);
         }
         if (!c.sent) {
             // The panel keeps what the user typed.

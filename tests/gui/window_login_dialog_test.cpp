@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The login dialog in both modes: what it shows, what typing may put in
 // it, and what OK and Cancel leave for the caller.
-#include <QTest>
-
 #include "tests/gui/window_test_fixture.h"
 #include "ui/login_dialog.h"
 
@@ -30,7 +28,7 @@ TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword
         EXPECT_FALSE(login.edit(kUserNameEdit).isEnabled());
         EXPECT_TRUE(login.edit(kPasswordEdit).isPassword()) << "password characters, never the text";
         activate(login);
-        QTest::keyClicks(&controlWidget(login, kPasswordEdit), kTwentyCharacters);
+        guiBackend().typeText(login, kPasswordEdit, kTwentyCharacters);
         EXPECT_EQ(login.edit(kPasswordEdit).text(), "abcdefghijklmnop") << "16 characters at most";
         login.pushButton(kIdOk).click();
     });
@@ -45,7 +43,6 @@ TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword
 // refuse. Both fields, as typed in share mode.
 TEST_F(LoginDialogTest, TypingStopsAtSixteenBytesSoTheSaveCheckNeverRefusesWhatWasTyped) {
     state.adminLogin = false;
-    const QString umlaut = QString::fromUtf8("\xC3\xA4");
     const std::string eightUmlauts = [] {
         std::string text;
         for (int i = 0; i < 8; ++i) text += "\xC3\xA4";
@@ -55,7 +52,7 @@ TEST_F(LoginDialogTest, TypingStopsAtSixteenBytesSoTheSaveCheckNeverRefusesWhatW
         activate(login);
         for (int field : {kUserNameEdit, kPasswordEdit}) {
             for (int i = 0; i < 9; ++i) {
-                QTest::sendKeyEvent(QTest::Click, &controlWidget(login, field), Qt::Key_unknown, umlaut, Qt::NoModifier);
+                guiBackend().typeText(login, field, "\xC3\xA4");
             }
             EXPECT_EQ(login.edit(field).text(), eightUmlauts) << "field " << field;
         }
@@ -118,7 +115,7 @@ TEST_F(LoginDialogTest, TheUserNameFieldTakesSixteenCharactersTooAndCancelStores
              [](Dialog& login) { login.handleCloseRequest(); }}) {
         const int result = runLogin([&](Dialog& login) {
             activate(login);
-            QTest::keyClicks(&controlWidget(login, kUserNameEdit), kTwentyCharacters);
+            guiBackend().typeText(login, kUserNameEdit, kTwentyCharacters);
             EXPECT_EQ(login.edit(kUserNameEdit).text(), "abcdefghijklmnop");
             login.edit(kPasswordEdit).setText("typed");
             cancel(login);

@@ -1,44 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The main window as a whole: its caption and menu, the About box, the
-// ways it ends, and the refresh it runs when the window system asks for it
-// to be drawn.
-#include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTest>
-
-#include "tests/gui/window_test_fixture.h"
+// The main window as a whole: its caption and system menu, the About box,
+// the network warning, the ways it ends, and the refresh it runs when the
+// window system asks for it to be drawn.
+#include "tests/gui/main_dialog_fixture.h"
 
 namespace lumiscan::ui::testing {
 namespace {
 
 using namespace lumiscan::resources;
 
-class MainDialogTest : public WindowTest {
-protected:
-    MainDialogTest() {
-        lan = addLocalAddress({198, 18, 1, 2});
-        office = &addBox(lan, {198, 18, 1, 20}, "OFFICE-NAS");
-    }
-
-    static QMenu* openContextMenu(Dialog& open) {
-        QWidget& window = windowWidget(open);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), window.mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(&window, &event);
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    }
-
-    int opened(int templateId) const {
-        const auto& all = env.seam.openedDialogs();
-        return static_cast<int>(std::count(all.begin(), all.end(), templateId));
-    }
-
-    int lan = 0;
-    LanBox* office = nullptr;
-};
-
-TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheContextMenu) {
+TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheSystemMenu) {
     env.answer(kAboutDialog, [](Dialog& about) {
         EXPECT_EQ(about.caption(), "Corvane Lumiscan Utility");
         about.pushButton(kIdOk).click();
@@ -50,18 +21,11 @@ TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheConte
         EXPECT_EQ(opened(kAboutDialog), 1);
 
         activate(window);
-        QMenu* menu = openContextMenu(window);
-        ASSERT_NE(menu, nullptr);
-        std::vector<std::string> texts;
-        for (const QAction* action : menu->actions()) {
-            texts.push_back(action->isSeparator() ? "---" : action->text().toStdString());
-        }
+        const std::vector<std::string> texts = guiBackend().systemMenuItems(window);
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[texts.size() - 2], "---");
         EXPECT_EQ(texts.back(), "About Network Storage Adapter(&A)...");
-        menu->actions().back()->trigger();
-        menu->close();
-        runEventsFor(30);  // the command runs once the menu has gone
+        guiBackend().chooseSystemMenuItem(window, static_cast<int>(texts.size()) - 1);
         EXPECT_EQ(opened(kAboutDialog), 2);
         EXPECT_FALSE(window.hasEnded());
     });
@@ -101,24 +65,23 @@ TEST_F(MainDialogTest, TheCloseBoxStopsTheNetworkButLeavesTheDeviceList) {
 }
 
 TEST_F(MainDialogTest, EnterAndEscapeEndTheWindowWithoutStoppingTheNetwork) {
-    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+    for (const Key key : {Key::Escape, Key::Return}) {
         network.stopNetwork();
         net.stopped = false;
         const int result = runWindow([&](MainDialog& window) {
             activate(window);
             // In the device list, where no push button has the focus.
-            controlWidget(window, kDeviceList).setFocus();
-            QTest::keyClick(&controlWidget(window, kDeviceList), key);
-            EXPECT_TRUE(window.hasEnded()) << key;
+            guiBackend().pressKey(window, kDeviceList, key);
+            EXPECT_TRUE(window.hasEnded()) << (key == Key::Escape ? "Escape" : "Enter");
             EXPECT_TRUE(network.running());
             EXPECT_FALSE(net.stopped);
             EXPECT_EQ(state.deviceList.count(), 1);
         });
-        EXPECT_EQ(result, key == Qt::Key_Escape ? kIdCancel : kIdOk);
+        EXPECT_EQ(result, key == Key::Escape ? kIdCancel : kIdOk);
     }
 }
 
-TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgramsOwnRepaintsDoNot) {
+TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgramsOwnRedrawsDoNot) {
     runWindow([&](MainDialog& window) {
         clickDevice(window, "198.18.1.20");
         activate(window);
@@ -127,11 +90,11 @@ TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgra
         ASSERT_EQ(selectedItemOf(letters), "D:");
 
         // A letter chosen by the user stays chosen through the program's
-        // own repaints, until Connect would use it.
+        // own redraws, until Connect would use it.
         letters.chooseItem(letters.findExact("H:"));
         for (int i = 0; i < 5; ++i) {
-            windowWidget(window).repaint();
             window.control(kShareList).redraw();
+            window.control(kDriveLetterCombo).redraw();
             runEventsFor(20);
         }
         EXPECT_EQ(selectedItemOf(letters), "H:");
@@ -139,15 +102,7 @@ TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgra
         // Mapped elsewhere while the window was covered: shown once it is
         // exposed and activated again.
         drives.remote['D'] = "\\\\OFFICE-NAS\\PUBLIC";
-        QWidget elsewhere;
-        elsewhere.setWindowModality(Qt::ApplicationModal);
-        elsewhere.resize(40, 40);
-        elsewhere.show();
-        elsewhere.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-        elsewhere.hide();
-        windowWidget(window).activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&windowWidget(window)));
+        guiBackend().exposeAgain(window);
         runEventsFor(100);
         EXPECT_EQ(itemsOf(letters).front(), "D: \\\\OFFICE-NAS\\PUBLIC");
         EXPECT_EQ(selectedItemOf(letters), "E:") << "the rebuild goes back to the first free letter";

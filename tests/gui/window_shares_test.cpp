@@ -2,7 +2,6 @@
 // Connect, Disconnect, Configuration and Language as the main window runs
 // them: which rows and items it hands to the flows, the messages, and the
 // lists it rebuilds afterwards.
-#include <QTreeView>
 
 #include "tests/gui/window_test_fixture.h"
 
@@ -117,9 +116,10 @@ TEST_F(SharesTest, ABig5NameIsMatchedAndMappedByTheBytesTheBoxSent) {
         clickDevice(window, "198.18.1.30");
         EXPECT_EQ(rowsOf(window.listView(kShareList), 2), (Rows{{"HDD_1", ""}, {share, "Y:"}}))
             << "the mapped letter is found by the name's bytes";
-        auto& view = dynamic_cast<QTreeView&>(controlWidget(window, kDeviceList));
-        const QModelIndex shown = view.model()->index(rowOf(window, "198.18.1.30"), 0);
-        EXPECT_EQ(view.model()->data(shown).toString(), QString::fromLatin1("\xA4\xBD\xA5\xCE-NAS"));
+        // Each byte as its Latin-1 letter; under the ANSI code page 1252
+        // these four are the same letters.
+        EXPECT_EQ(guiBackend().shownCellText(window, kDeviceList, rowOf(window, "198.18.1.30"), 0),
+                  "\u00a4\u00bd\u00a5\u00ce-NAS");
 
         window.listView(kShareList).selectRow(0);
         ComboBox& letters = window.comboBox(kDriveLetterCombo);

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/gui/window_test_fixture.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTest>
-
 #include "ui/framework/standard_ids.h"
 
 namespace lumiscan::ui::testing {
@@ -220,15 +216,6 @@ std::vector<std::string> WindowTest::messages() const {
         out.push_back(box.caption + "/" + iconName(box.icon) + ": " + box.text);
     }
     return out;
-}
-
-void WindowTest::runEventsFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
-    }
 }
 
 }  // namespace lumiscan::ui::testing

@@ -4,7 +4,7 @@
 // The main window over fakes: a fake LAN whose boxes answer as the
 // simulator does, drive letters, system facts, browser and command start
 // that record what they are asked, and the real dialogs on the offscreen
-// window system.
+// backend's window system.
 
 #include <gtest/gtest.h>
 
@@ -151,7 +151,6 @@ protected:
     static std::string selectedItemOf(ComboBox& combo);
     static std::map<std::string, bool> deviceButtons(MainDialog& window);
     std::vector<std::string> messages() const;  // "Caption/icon: text"
-    static void runEventsFor(int milliseconds);
 
     GuiTestEnvironment env;
     FakeClock clock;

@@ -13,7 +13,12 @@ PacedClock::TimePoint PacedClock::now() {
 }
 
 void PacedClock::sleepFor(std::chrono::milliseconds duration) {
-    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(duration) / speedup_);
+    // Never shorter than asked: a sleep below the system's tick may return
+    // at once (a millisecond on Windows), and the paced time would then lag.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(duration) / speedup_;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+        std::this_thread::sleep_for(until - now);
+    }
 }
 
 }  // namespace lumiscan::ui

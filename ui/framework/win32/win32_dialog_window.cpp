@@ -226,10 +226,15 @@ void Win32DialogWindow::endModalLoop() {
 
 void Win32DialogWindow::setTimer(int timerId, std::chrono::milliseconds period) {
     const auto ms = static_cast<UINT>(std::max<long long>(period.count(), USER_TIMER_MINIMUM));
-    SetTimer(hwnd_, static_cast<UINT_PTR>(timerId), ms, nullptr);
+    if (SetTimer(hwnd_, static_cast<UINT_PTR>(timerId), ms, nullptr) != 0) {
+        timers_.insert(timerId);
+    }
 }
 
-void Win32DialogWindow::killTimer(int timerId) { KillTimer(hwnd_, static_cast<UINT_PTR>(timerId)); }
+void Win32DialogWindow::killTimer(int timerId) {
+    KillTimer(hwnd_, static_cast<UINT_PTR>(timerId));
+    timers_.erase(timerId);
+}
 
 void Win32DialogWindow::setCaption(std::string_view caption) { SetWindowTextW(hwnd_, shownText(caption).c_str()); }
 

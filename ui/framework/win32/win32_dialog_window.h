@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ui/framework/dialog_window.h"
@@ -38,6 +39,8 @@ public:
     bool isMinimized() const override;
 
     HWND handle() const { return hwnd_; }
+    // The ids of the timers set and not killed: the system cannot be asked.
+    const std::set<int>& runningTimers() const { return timers_; }
 
 private:
     static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -57,6 +60,7 @@ private:
     std::vector<std::unique_ptr<Control>> controls_;
     std::map<int, Control*> byId_;
     std::map<HWND, NativeChild*> byHandle_;
+    std::set<int> timers_;
     HICON icon_ = nullptr;
     HICON ownIcon_ = nullptr;
     HBRUSH background_ = nullptr;
