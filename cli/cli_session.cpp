@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "cli/password_prompt.h"
 #include "cli/terminal_text.h"
 #include "base/parse_ipv4.h"
 #include "base/subnet.h"
@@ -173,21 +174,9 @@ bool isAddressText(const std::string& text) {
 }
 
 std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
-    std::string line;
-    platform::Terminal& input = io.platform.terminal();
-    const bool terminal = &io.in == &std::cin && input.inputIsTerminal();
-    if (!terminal) {
-        if (!std::getline(io.in, line)) return std::nullopt;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-    }
-    io.err << prompt << std::flush;
-    input.setInputEcho(false);
-    bool ok = static_cast<bool>(std::getline(io.in, line));
-    input.setInputEcho(true);
-    io.err << "\n";
-    if (!ok) return std::nullopt;
-    return line;
+    platform::Terminal& terminal = io.platform.terminal();
+    const bool onTerminal = &io.in == &std::cin && terminal.inputIsTerminal();
+    return readPasswordLine(io.in, io.err, terminal, onTerminal, prompt);
 }
 
 }  // namespace lumiscan::cli
