@@ -135,7 +135,7 @@ class WineFlowsLabTest(support.LabTestCase):
     def test_open_web_starts_the_registry_browser_with_the_box_url(self):
         self.record.unlink(missing_ok=True)
         done = self.windows_cli("open-web", WEB)
-        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn(f"Opened http://{WEB} with: C:\\{BROWSER_BATCH} http://{WEB}", done.stdout)
         self.assertTrue(support.wait_until(self.record.exists, timeout=ARRIVAL_TIMEOUT, step=0.05),
                         "the browser was not started")
