@@ -22,6 +22,7 @@
 
 #include "ui/resources/program_colors.h"
 #include "ui/resources/program_resources.h"
+#include "tests/windows/win32_mouse.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/scripted_modal_seam.h"
@@ -32,6 +33,8 @@
 
 namespace lumiscan::ui::win32 {
 namespace {
+
+using lumiscan::ui::testing::mouseClick;
 
 constexpr int kProbeTemplate = 900;
 constexpr int kInnerTemplate = 901;
@@ -265,18 +268,6 @@ TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
         dialog.endDialog(kIdOk);
     });
     probe.doModal();
-}
-
-// The mouse as the list receives it. Wine's list handles a press without a
-// drag-detection loop, so sent messages are enough.
-void mouseClick(HWND list, POINT at, bool doubleClick) {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    SendMessageW(list, WM_LBUTTONUP, 0, where);
-    if (doubleClick) {
-        SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
-        SendMessageW(list, WM_LBUTTONUP, 0, where);
-    }
 }
 
 TEST_F(Win32BackendTest, MouseOnTheListSendsClicksWithTheRowAndMinusOneForEmptySpace) {

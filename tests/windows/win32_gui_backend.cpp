@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "tests/gui/gui_backend.h"
+#include "tests/windows/win32_mouse.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/win32/win32_dialog_window.h"
+#include "ui/framework/win32/win32_text.h"
 #include "ui/framework/win32/win32_ui_thread_invoker.h"
 #include "ui/framework/win32/win32_window_system.h"
 
@@ -24,31 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
-    return out;
-}
-
-std::string utf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
-    return out;
-}
-
 std::string windowText(HWND hwnd) {
     wchar_t text[256] = {};
     GetWindowTextW(hwnd, text, 256);
-    return utf8(text);
+    return win32::narrow(text);
 }
 
 win32::Win32DialogWindow& nativeWindow(Dialog& dialog) {
@@ -186,19 +167,6 @@ std::array<HWND, 4> addressFields(Dialog& dialog, int addressId) {
         return ra.left < rb.left;
     });
     return {edits[0], edits[1], edits[2], edits[3]};
-}
-
-// The mouse as the control receives it, at a point of its client area.
-// Sent rather than posted: a button or a list acts on the press and the
-// release themselves, and Wine's list runs no drag-detection loop.
-void mouseClick(HWND control, POINT at, bool doubleClick) {
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    SendMessageW(control, WM_LBUTTONUP, 0, where);
-    if (doubleClick) {
-        SendMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
-        SendMessageW(control, WM_LBUTTONUP, 0, where);
-    }
 }
 
 POINT pointOnRow(HWND list, int row) {
@@ -398,7 +366,7 @@ public:
             // focus, as a Tab would: only when the focus is elsewhere.
             dialog.control(controlId).setFocus();
         }
-        for (const wchar_t ch : wide(text)) {
+        for (const wchar_t ch : win32::widen(text)) {
             if (ch == L'\b') {
                 strike(focusedOrThrow(), strokeOf(Key::Backspace));
                 continue;
@@ -468,7 +436,7 @@ public:
             }
             wchar_t text[128] = {};
             GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
-            texts.push_back(utf8(text));
+            texts.push_back(win32::narrow(text));
         }
         return texts;
     }
@@ -527,7 +495,7 @@ public:
         item.cchTextMax = 256;
         SendMessageW(itemOf(dialog, listId), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(&item));
-        return utf8(text);
+        return win32::narrow(text);
     }
 
     int runningTimers(Dialog& dialog) override {
