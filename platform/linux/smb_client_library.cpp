@@ -21,6 +21,7 @@ Loaded load() {
     takeFunction(handle, "smbc_init_context", l.initContext, missing);
     takeFunction(handle, "smbc_setDebug", l.setDebug, missing);
     takeFunction(handle, "smbc_setOptionDebugToStderr", l.setOptionDebugToStderr, missing);
+    takeFunction(handle, "smbc_setLogCallback", l.setLogCallback, missing);
     takeFunction(handle, "smbc_setTimeout", l.setTimeout, missing);
     takeFunction(handle, "smbc_setPort", l.setPort, missing);
     takeFunction(handle, "smbc_setUser", l.setUser, missing);
@@ -40,6 +41,7 @@ Loaded load() {
     takeFunction(handle, "smbc_getFunctionStat", l.getFunctionStat, missing);
     // Found through the handle's own dependencies (libsmbconf.so.0).
     takeFunction(handle, "lp_set_cmdline", l.setProcessOption, missing);
+    takeFunction(handle, "lp_client_ntlmv2_auth", l.clientNtlmV2Auth, missing);
     if (!missing.empty()) {
         loaded.error = lacksFunctionError("the SMB client library", SmbClientLibrary::kFileName, missing,
                                           SmbClientLibrary::kPackage);
@@ -50,6 +52,8 @@ Loaded load() {
 }
 
 }  // namespace
+
+void discardLibraryLog(void* /*unused*/, int /*level*/, const char* /*line*/) {}
 
 const SmbClientLibrary* smbClientLibrary() {
     const Loaded& loaded = loadOnce<SmbClientLibrary, load>();

@@ -20,6 +20,7 @@ struct SmbClientLibrary {
     decltype(&smbc_init_context) initContext;
     decltype(&smbc_setDebug) setDebug;
     decltype(&smbc_setOptionDebugToStderr) setOptionDebugToStderr;
+    decltype(&smbc_setLogCallback) setLogCallback;
     decltype(&smbc_setTimeout) setTimeout;
     decltype(&smbc_setPort) setPort;
     decltype(&smbc_setUser) setUser;
@@ -41,6 +42,9 @@ struct SmbClientLibrary {
     // client option for this process alone that outranks every smb.conf
     // the library reads. smbc_setOptionProtocols works the same way.
     bool (*setProcessOption)(const char* name, const char* value);
+    // The value of "client ntlmv2 auth" in force (smb.conf or an earlier
+    // process option), so that a change of ours can be undone exactly.
+    bool (*clientNtlmV2Auth)();
 };
 
 // The library, loaded on the first call; null when it cannot be, and then
@@ -51,6 +55,9 @@ const SmbClientLibrary* smbClientLibrary();
 // the Debian package that brings it.
 std::string smbClientLoadError();
 
+// The library's log callback: its lines are dropped.
+void discardLibraryLog(void* unused, int level, const char* line);
+
 // Every context the program makes goes through here, so that all of them
 // reach the boxes alike: SMB1 ("NT1", which is all the boxes speak, on
 // port 139) up to SMB3 for newer servers, which still get the newest
@@ -60,10 +67,13 @@ template <typename Configure>
 SMBCCTX* newBoxContext(const SmbClientLibrary& smb, Configure&& configure) {
     SMBCCTX* context = smb.newContext();
     if (context == nullptr) return nullptr;
-    // Level 0 and standard error: the library must neither talk on our
-    // standard output nor log anything about a login.
+    // Level 0, and every line the library still logs at that level (a
+    // refused negotiation prints a dozen) goes to a sink instead of the
+    // terminal: our own message says what happened, and the library must
+    // never log anything about a login where a user or script reads it.
     smb.setDebug(context, 0);
     smb.setOptionDebugToStderr(context, 1);
+    smb.setLogCallback(context, nullptr, &discardLibraryLog);
     smb.setOptionProtocols(context, "NT1", "SMB3");
     // Port 0 lets the library try 445 and then 139, where the boxes listen.
     smb.setPort(context, 0);
@@ -84,15 +94,21 @@ SMBCCTX* newBoxContext(const SmbClientLibrary& smb, Configure&& configure) {
 // (with no LM response) instead of NTLMv2: the form the boxes' Samba 2.x
 // checks. Only for a second try after the box refused NTLMv2, so that a
 // newer server, which may refuse NTLMv1, never sees it first.
+// On the way out the value found on the way in is put back, not the
+// library's default: a user's own smb.conf may have said "no" already, and
+// a long-running window must not overrule it afterwards.
 class NtlmV1Login {
 public:
-    explicit NtlmV1Login(const SmbClientLibrary& smb) : smb_(smb) { smb_.setProcessOption("client ntlmv2 auth", "no"); }
-    ~NtlmV1Login() { smb_.setProcessOption("client ntlmv2 auth", "yes"); }
+    explicit NtlmV1Login(const SmbClientLibrary& smb) : smb_(smb), before_(smb.clientNtlmV2Auth()) {
+        smb_.setProcessOption("client ntlmv2 auth", "no");
+    }
+    ~NtlmV1Login() { smb_.setProcessOption("client ntlmv2 auth", before_ ? "yes" : "no"); }
     NtlmV1Login(const NtlmV1Login&) = delete;
     NtlmV1Login& operator=(const NtlmV1Login&) = delete;
 
 private:
     const SmbClientLibrary& smb_;
+    bool before_;
 };
 
 }  // namespace lumiscan::platform

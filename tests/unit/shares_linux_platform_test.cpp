@@ -15,6 +15,7 @@
 #include "platform/linux/desktop_browser_registry.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
+#include "platform/linux/smb_client_library.h"
 #include "platform/linux/spawn_command_starter.h"
 
 using namespace lumiscan;
@@ -266,3 +267,38 @@ TEST(DesktopBrowserRegistry, DefaultHttpHandlerGivesNameAndCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process options a login set, as the library would keep them.
+std::vector<std::pair<std::string, std::string>> processOptionsSet;
+bool ntlmV2AuthInForce = true;
+
+bool recordProcessOption(const char* name, const char* value) {
+    processOptionsSet.emplace_back(name, value);
+    ntlmV2AuthInForce = std::string(value) == "yes";
+    return true;
+}
+bool currentNtlmV2Auth() { return ntlmV2AuthInForce; }
+
+}  // namespace
+
+TEST(NtlmV1Login, PutsBackTheValueItFoundNotTheDefault) {
+    // A user's own smb.conf that already says "no" must still say so after
+    // the second try, and one that says "yes" must get "yes" back.
+    for (bool found : {false, true}) {
+        SmbClientLibrary smb{};
+        smb.setProcessOption = recordProcessOption;
+        smb.clientNtlmV2Auth = currentNtlmV2Auth;
+        processOptionsSet.clear();
+        ntlmV2AuthInForce = found;
+        {
+            NtlmV1Login older(smb);
+            EXPECT_FALSE(ntlmV2AuthInForce);
+        }
+        EXPECT_EQ(ntlmV2AuthInForce, found);
+        ASSERT_EQ(processOptionsSet.size(), 2u);
+        EXPECT_EQ(processOptionsSet[0], (std::pair<std::string, std::string>{"client ntlmv2 auth", "no"}));
+        EXPECT_EQ(processOptionsSet[1].second, found ? "yes" : "no");
+    }
+}
