@@ -20,8 +20,9 @@ constexpr std::size_t kMaxLoginChars = decltype(SharedState::loginPassword)::max
 // for on the terminal, the password never taken from the command line.
 class CliDriveMappingUi final : public DriveMappingUi {
 public:
-    CliDriveMappingUi(CliSession& session, std::optional<std::string> user, std::string remoteName)
-        : session_(session), user_(std::move(user)), remoteName_(std::move(remoteName)) {}
+    CliDriveMappingUi(CliSession& session, std::optional<std::string> user, std::string remoteName,
+                      const platform::DriveConnections& drives)
+        : session_(session), user_(std::move(user)), remoteName_(std::move(remoteName)), drives_(drives) {}
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
         printMessage(session_.io, text, caption);
@@ -43,8 +44,12 @@ public:
                 return;
             }
         } else {
-            // Like Cancel in the window: the credentials stay empty.
-            session_.io.err << remoteName_ << " did not let a guest in; give --user NAME to log in.\n";
+            // Like Cancel in the window: the credentials stay empty. Only a
+            // refused guest calls for a user name; a box without an SMB
+            // server, say, is told by the failure message that follows.
+            const auto problem = drives_.lastConnectProblem();
+            if (problem == platform::ShareProblem::None || problem == platform::ShareProblem::GuestRefused)
+                session_.io.err << remoteName_ << " did not let a guest in; give --user NAME to log in.\n";
             return;
         }
         auto password = readPassword(session_.io, "Password for " + user + " on " + remoteName_ + ": ");
@@ -69,6 +74,7 @@ private:
     CliSession& session_;
     std::optional<std::string> user_;
     std::string remoteName_;
+    const platform::DriveConnections& drives_;
 };
 
 int usage(CommandIo& io, const std::string& why) {
@@ -114,7 +120,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     auto tester = io.platform.makeConnectionTester();
     ReachabilityCheck reachability(session.state, *tester, session.clock);
     DriveMapping mapping(session.state, *drives, *facts, reachability);
-    CliDriveMappingUi ui(session, user, "\\\\" + device.name + "\\" + share);
+    CliDriveMappingUi ui(session, user, "\\\\" + device.name + "\\" + share, *drives);
 
     ConnectRequest request{device, share, std::string(1, *letter) + ":"};
     switch (mapping.connect(request, ui)) {
@@ -126,8 +132,10 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
         }
         case ConnectOutcome::DeviceGone: return kExitNotFound;
         case ConnectOutcome::Failed:
-            io.err << "Check the user name and password, and that the box's name '" << device.name
-                   << "' can be looked up on this LAN (its NetBIOS name or DNS).\n";
+            // A cause the platform could name was in the failure message.
+            if (drives->lastConnectProblem() == platform::ShareProblem::None)
+                io.err << "Check the user name and password, and that the box's name '" << device.name
+                       << "' can be looked up on this LAN (its NetBIOS name or DNS).\n";
             return kExitFailed;
         case ConnectOutcome::NothingSelected:
         case ConnectOutcome::NoDriveLetter: return kExitUsage;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shares/share_problem_text.h"
+
 namespace lumiscan {
 
 namespace {
@@ -72,6 +74,7 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
             ui.fileStarting(static_cast<int>(i), report.fileCount, file, path);
             if (!services.writePayloadFile("Codepage", file.resourceId, path)) {
                 failed = true;
+                if (services.lastCopyProblem) report.copyProblem = services.lastCopyProblem();
                 break;
             }
             ++report.filesWritten;
@@ -90,7 +93,13 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
     if (failed) {
         state.command13Text = "stop";
         transactions.command13();
-        ui.showMessage("Please check hard drives.", {}, MessageIcon::None);
+        // The platform may know more than the drives: a box that is off, a
+        // read-only share, a PC whose SMB client refused the box.
+        const std::string share = "\\\\" + state.selectedAddress.str() + "\\" +
+                                  report.targetFolder.substr(0, report.targetFolder.find('\\'));
+        const std::string why = shareProblemText(report.copyProblem, share);
+        ui.showMessage(why.empty() ? "Please check hard drives." : "Please check hard drives.\n" + why, {},
+                       MessageIcon::None);
     }
     return report;
 }

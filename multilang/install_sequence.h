@@ -9,6 +9,7 @@
 #include "protocol/shared_state.h"
 #include "base/user_message.h"
 #include "protocol/device_transactions.h"
+#include "platform/share_problem.h"
 
 namespace lumiscan {
 
@@ -32,6 +33,9 @@ struct InstallServices {
     bool carriesLanguageFiles = true;
     std::function<InstallPlan(int languageIndex, int generation)> planFor;
     std::function<bool(const std::string& resourceType, int resourceId, const std::string& targetPath)> writePayloadFile;
+    // Why the last write failed, where the platform can tell; unset in
+    // tests that do not care.
+    std::function<platform::ShareProblem()> lastCopyProblem;
 };
 
 // What the loading dialog (or the command line) does while the sequence runs.
@@ -54,6 +58,7 @@ struct InstallReport {
     bool copyFailed = false;
     bool codepageConfirmed = false;  // the box answered set-codepage (the flow goes on either way)
     bool noLanguageFiles = false;    // this build carries none; nothing was sent
+    platform::ShareProblem copyProblem = platform::ShareProblem::None;  // why the failed copy failed
 };
 
 inline constexpr std::string_view kNoLanguageFilesMessage =

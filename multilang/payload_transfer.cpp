@@ -52,6 +52,7 @@ InstallServices embeddedInstallServices(SharedState& state, platform::ShareFiles
         return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path,
                                 state.copyFailed);
     };
+    install.lastCopyProblem = [&shareFiles] { return shareFiles.lastProblem(); };
     return install;
 }
 

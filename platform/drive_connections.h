@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/share_problem.h"
+
 namespace lumiscan::platform {
 
 // Kinds of drive letter, numbered as the drive-letter list expects them.
@@ -38,6 +40,8 @@ public:
     // manager shows shares, for the user: "" when it is, or when the
     // platform has no such place.
     [[nodiscard]] virtual std::string mountNotice() const { return {}; }
+    // Why the last addConnection failed, where the platform can tell.
+    [[nodiscard]] virtual ShareProblem lastConnectProblem() const { return ShareProblem::None; }
 };
 
 }  // namespace lumiscan::platform

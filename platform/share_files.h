@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/share_problem.h"
+
 namespace lumiscan::platform {
 
 // Files on a device's disk share, named by UNC paths
@@ -24,6 +26,9 @@ public:
     virtual bool writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) = 0;
 
     virtual bool exists(std::string_view uncPath) = 0;
+
+    // Why the last connect or write failed, where the platform can tell.
+    [[nodiscard]] virtual ShareProblem lastProblem() const { return ShareProblem::None; }
 };
 
 }  // namespace lumiscan::platform

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/remote_name.h"
+#include "shares/share_problem_text.h"
 #include "shares/windows_version_name.h"
 
 namespace lumiscan {
@@ -79,7 +80,11 @@ ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMapping
         }
     }
     if (!mapped) {
-        ui.showMessage("Failed to map drive.", "Error", MessageIcon::Stop);
+        // The platform may know why; the box being off, a wrong password and
+        // a PC without an SMB1 client each need something else of the user.
+        const std::string why = shareProblemText(drives_.lastConnectProblem(), *remoteName);
+        ui.showMessage(why.empty() ? "Failed to map drive." : "Failed to map drive.\n" + why, "Error",
+                       MessageIcon::Stop);
         return ConnectOutcome::Failed;
     }
     ui.showMessage("Successfully mapped drive.", "Confirm", MessageIcon::Information);

@@ -14,6 +14,7 @@ add_library(lumiscan_platform STATIC
   windows/windows_command_starter.cpp
   windows/windows_drive_connections.cpp
   windows/windows_share_files.cpp
+  windows/windows_net_errors.cpp
   windows/windows_admin_settings.cpp
 )
 lumiscan_target_flags(lumiscan_platform)

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include "platform/windows/windows_net_errors.h"
+
 namespace lumiscan::platform {
 
 namespace {
@@ -38,7 +40,9 @@ bool WindowsDriveConnections::addConnection(char letter, const std::string& remo
     resource.lpLocalName = local.data();
     resource.lpRemoteName = remote.data();
     resource.lpProvider = nullptr;
-    return ::WNetAddConnection2A(&resource, password.c_str(), user.c_str(), CONNECT_UPDATE_PROFILE) == NO_ERROR;
+    const DWORD rc = ::WNetAddConnection2A(&resource, password.c_str(), user.c_str(), CONNECT_UPDATE_PROFILE);
+    lastConnectProblem_ = shareProblemOfNetError(rc);
+    return rc == NO_ERROR;
 }
 
 bool WindowsDriveConnections::cancelConnection(char letter) {

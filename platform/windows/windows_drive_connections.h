@@ -23,7 +23,11 @@ public:
     bool cancelConnection(char letter) override;
 
     // Windows shows the share under the letter itself: nothing more to say.
-    std::optional<std::string> mountPlaceOf(char) { return std::nullopt; }
+    std::optional<std::string> mountPlaceOf(char) override { return std::nullopt; }
+    [[nodiscard]] ShareProblem lastConnectProblem() const override { return lastConnectProblem_; }
+
+private:
+    ShareProblem lastConnectProblem_ = ShareProblem::None;
 };
 
 }  // namespace lumiscan::platform

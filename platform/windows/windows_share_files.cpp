@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/windows/windows_net_errors.h"
+
 namespace lumiscan::platform {
 
 std::string shareOfUncPath(std::string_view uncPath) {
@@ -15,28 +17,6 @@ std::string shareOfUncPath(std::string_view uncPath) {
     if (hostEnd == std::string_view::npos) return std::string(uncPath);
     const auto shareEnd = uncPath.find('\\', hostEnd + 1);
     return std::string(uncPath.substr(0, shareEnd));
-}
-
-// winerror.h's ERROR_SMB1_NOT_AVAILABLE, which older headers lack.
-constexpr unsigned long kErrorSmb1NotAvailable = 384;
-
-std::string shareConnectAdvice(unsigned long error) {
-    switch (error) {
-        case kErrorSmb1NotAvailable:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-        case ERROR_NOT_SUPPORTED:
-        case ERROR_NO_NET_OR_BAD_PATH:
-            // Windows 10 1709 and later ship without the SMB 1.0 client the
-            // boxes need, and then report the share as unreachable.
-            return "The box's shares speak only SMB 1. Turn on the Windows feature "
-                   "\"SMB 1.0/CIFS Client\" (under \"SMB 1.0/CIFS File Sharing Support\" in "
-                   "\"Turn Windows features on or off\"), restart, and try again.";
-        case ERROR_ACCESS_DENIED:
-        case ERROR_LOGON_FAILURE:
-            return "The box refused the login to its share.";
-        default: return {};
-    }
 }
 
 bool WindowsShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
@@ -51,7 +31,7 @@ bool WindowsShareFiles::connect(std::string_view uncPath, std::string_view user,
     const DWORD rc = ::WNetAddConnection2A(&resource, passwordText.c_str(), userText.c_str(), 0);
     // A second connection to a share already connected is no failure.
     if (rc == NO_ERROR || rc == ERROR_SESSION_CREDENTIAL_CONFLICT || rc == ERROR_ALREADY_ASSIGNED) return true;
-    lastConnectError_ = rc;
+    lastProblem_ = shareProblemOfNetError(rc);
     return false;
 }
 

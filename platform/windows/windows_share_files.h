@@ -16,20 +16,14 @@ public:
     bool writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) override;
     bool exists(std::string_view uncPath) override;
 
-    // The error of the last failed connect, for a message that names the
-    // cause (the boxes speak only SMB1, which newer Windows leaves out).
-    [[nodiscard]] unsigned long lastConnectError() const { return lastConnectError_; }
+    [[nodiscard]] ShareProblem lastProblem() const override { return lastProblem_; }
 
 private:
-    unsigned long lastConnectError_ = 0;
+    ShareProblem lastProblem_ = ShareProblem::None;
 };
 
 // "\\host\share" of a UNC path "\\host\share\folder\file"; the path itself
 // when it has no part after the share.
 std::string shareOfUncPath(std::string_view uncPath);
-
-// What to tell the user about a connect that failed with `error`, or empty
-// when the error says nothing beyond "it failed".
-std::string shareConnectAdvice(unsigned long error);
 
 }  // namespace lumiscan::platform

@@ -36,7 +36,10 @@ public:
         return remote.erase(letter) != 0;
     }
 
+    [[nodiscard]] platform::ShareProblem lastConnectProblem() const override { return problem; }
+
     std::vector<bool> addResults;  // attempt by attempt; attempts past the end fail
+    platform::ShareProblem problem = platform::ShareProblem::None;  // what every failed add reports
     std::size_t attempts = 0;
     std::map<char, std::string> remote;
 

@@ -173,6 +173,23 @@ TEST_F(FlowFixture, FailedCopiesAndUnknownSharesEndWithStopAndTheMessage) {
     }
 }
 
+TEST_F(FlowFixture, AFailedCopyWhoseCauseIsKnownSaysItUnderTheFixedText) {
+    box.answers[12] = "HDD_1";
+    failingFiles = {"codepage.950"};
+    InstallServices s = services();
+    s.lastCopyProblem = [] { return platform::ShareProblem::AccessDenied; };
+    auto report = runInstallSequence(state, tx, s, ui);
+    EXPECT_EQ(report.copyProblem, platform::ShareProblem::AccessDenied);
+    ASSERT_EQ(ui.events.size(), 2u);
+    // The share is named as the user can look for it: the box's address and
+    // the share, not the file's whole path.
+    EXPECT_EQ(ui.events[1].rfind("message:Please check hard drives.\n\\\\" + state.selectedAddress.str() +
+                                     "\\HDD_1 does not let files be written",
+                                 0),
+              0u)
+        << ui.events[1];
+}
+
 TEST_F(FlowFixture, ABuildWithoutLanguageFilesSaysSoAndLeavesTheBoxAlone) {
     box.answers[12] = "HDD_1";
     InstallServices none = services();

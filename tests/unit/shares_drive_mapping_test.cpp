@@ -212,6 +212,32 @@ TEST_F(ConnectFixture, NamesFromTheNetworkWithSeparatorsOrControlCharactersAreRe
     }
 }
 
+TEST_F(ConnectFixture, AFailureThePlatformCanTellIsNamedAfterTheFixedText) {
+    // The user must learn whether the box is off, refused the password or
+    // this PC lacks its SMB1 client; the fixed first line stays.
+    struct Case {
+        platform::ShareProblem problem;
+        const char* names;
+    } cases[] = {
+        {platform::ShareProblem::NoServer, "port 139 or 445"},
+        {platform::ShareProblem::PasswordRefused, "\\\\BOX-1\\HDD_1 refused the user name or password"},
+        {platform::ShareProblem::GuestRefused, "lets no guest in"},
+        {platform::ShareProblem::PlaintextOnly, "\"encrypt passwords\""},
+        {platform::ShareProblem::Smb1ClientMissing, "\"SMB 1.0/CIFS Client\""},
+        {platform::ShareProblem::Unreachable, "could not be reached"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        timeline.clear();
+        drives.attempts = 0;
+        drives.problem = c.problem;
+        EXPECT_EQ(connect(), ConnectOutcome::Failed);
+        ASSERT_FALSE(timeline.empty());
+        EXPECT_EQ(timeline.back().rfind(kFailed + "\n", 0), 0u) << timeline.back();
+        EXPECT_NE(timeline.back().find(c.names), std::string::npos) << timeline.back();
+    }
+}
+
 struct DisconnectFixture : ConnectFixture {
     DisconnectOutcome disconnect(const DisconnectRequest& r) {
         ReachabilityCheck check(state, reachable, clock);

@@ -13,6 +13,7 @@
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_network_stack.h"
 #include "platform/windows/windows_random_source.h"
+#include "platform/windows/windows_net_errors.h"
 #include "platform/windows/windows_share_files.h"
 #include "platform/windows/windows_system_facts.h"
 
@@ -33,13 +34,26 @@ TEST(WindowsShareFiles, ShareOfUncPathKeepsHostAndShare) {
     for (const auto& c : cases) EXPECT_EQ(shareOfUncPath(c.path), c.share) << c.path;
 }
 
-TEST(WindowsShareFiles, UnreachableShareNamesTheSmb1Feature) {
-    // 384 is ERROR_SMB1_NOT_AVAILABLE: the client feature is off.
-    for (unsigned long error : {384ul, static_cast<unsigned long>(ERROR_BAD_NETPATH),
-                                static_cast<unsigned long>(ERROR_BAD_NET_NAME),
-                                static_cast<unsigned long>(ERROR_NOT_SUPPORTED)})
-        EXPECT_NE(shareConnectAdvice(error).find("\"SMB 1.0/CIFS Client\""), std::string::npos) << error;
-    EXPECT_EQ(shareConnectAdvice(ERROR_EXTENDED_ERROR), "");
+TEST(WindowsShareFiles, NetErrorsTellTheUserWhatHappened) {
+    // Only 384 (ERROR_SMB1_NOT_AVAILABLE) blames the PC's missing SMB1
+    // client; a box that is switched off gives the "not found" family.
+    struct Case {
+        unsigned long error;
+        ShareProblem problem;
+    } cases[] = {
+        {384, ShareProblem::Smb1ClientMissing},
+        {ERROR_BAD_NETPATH, ShareProblem::Unreachable},      // 53
+        {ERROR_BAD_NET_NAME, ShareProblem::Unreachable},     // 67
+        {ERROR_NOT_SUPPORTED, ShareProblem::Unreachable},    // 50
+        {ERROR_NO_NETWORK, ShareProblem::Unreachable},       // 1222
+        {ERROR_ACCESS_DENIED, ShareProblem::PasswordRefused},
+        {ERROR_LOGON_FAILURE, ShareProblem::PasswordRefused},
+        {ERROR_PATH_NOT_FOUND, ShareProblem::FolderMissing},
+        {ERROR_DISK_FULL, ShareProblem::DiskFull},
+        {ERROR_EXTENDED_ERROR, ShareProblem::None},
+        {NO_ERROR, ShareProblem::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shareProblemOfNetError(c.error), c.problem) << c.error;
 }
 
 // Plain file paths go through the same CreateFileA/WriteFile/PathFileExistsA
