@@ -30,6 +30,10 @@ public:
     // remembers it; false when the share refuses or cannot be reached.
     virtual bool addConnection(char letter, const std::string& remoteName, const std::string& user,
                                const std::string& password) = 0;
+    // The box's IPv4 address behind the host name of the remote names that
+    // follow, as the discovery found it: for a platform whose own client
+    // reaches a share by address when the name does not resolve.
+    virtual void noteHostAddress(const std::string& /*host*/, const std::string& /*address*/) {}
     // False when the letter has no connection or it cannot be removed.
     virtual bool cancelConnection(char letter) = 0;
     // Where the letter's share can be opened in the user's desktop session

@@ -67,6 +67,7 @@ ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMapping
     // Whatever the letter stands for now gives way; whether there was
     // anything to cancel does not matter.
     drives_.cancelConnection(*letter);
+    drives_.noteHostAddress(device.name, device.ip);
 
     bool mapped = false;
     if (ntMode) {
