@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/device_transactions.h"
-#include "protocol/discovery.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/recording_console.h"
+#include "tests/support/one_box_lan.h"
 
 using namespace lumiscan;
 using namespace lumiscan::testing;
@@ -16,35 +13,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::array<std::uint8_t, 4> kLocal = {198, 18, 1, 2};
-const std::array<std::uint8_t, 4> kBox = {198, 18, 1, 20};
-
 wire::Bytes textReply(const wire::ClientId& client, const wire::DeviceId& from, std::string_view answer) {
     return wire::buildQueryReply(client, from,
                                  wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
-}  // namespace
-
-namespace {
-
-struct HardeningStaleReplies : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface(kLocal);
-    FakeDevice box{net, itf, kBox};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
-    }
+struct HardeningStaleReplies : ::testing::Test, OneBoxLan {
+    void SetUp() override { bringUp(); }
     // An answer to an earlier request, landing `after` from now.
     void stale(std::string_view answer, int copies = 1, std::chrono::microseconds after = 0us) {
         for (int i = 0; i < copies; ++i)
@@ -96,23 +71,8 @@ TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
 
 namespace {
 
-struct HardeningQueryReplies : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface({198, 18, 1, 2});
-    FakeDevice box{net, itf, {198, 18, 1, 20}};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
-    }
+struct HardeningQueryReplies : ::testing::Test, OneBoxLan {
+    void SetUp() override { bringUp(); }
 };
 
 std::string numberedNames(int count) {
