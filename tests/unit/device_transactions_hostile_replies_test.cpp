@@ -148,3 +148,39 @@ TEST_F(HardeningQueryReplies, AnswersLongerThanTheirTextsAndDatagramsOfOddSizes)
         EXPECT_EQ(state.ideok, c.ideok) << c.why;
     }
 }
+
+// The set-DHCP-client command names no address to wait for: the box answers
+// from the one it was given, which the reply's bytes 17 to 20 carry. A reply
+// too short to hold them confirms nothing and moves nothing.
+TEST_F(HardeningQueryReplies, ASetDhcpReplyTooShortForItsAddressConfirmsNothing) {
+    struct Case {
+        const char* why;
+        std::size_t size;  // the whole reply, cut or padded with zeros
+        std::int32_t result;
+        const char* selectedAfter;
+    } cases[] = {
+        {"1 byte: the opcode alone", 1, 0, "198.18.1.20"},
+        {"11 bytes: the ClientId echo, no device", 11, 0, "198.18.1.20"},
+        {"20 bytes: one address byte short", 20, 0, "198.18.1.20"},
+        {"21 bytes: the new address, nothing after it", 21, 1, "198.18.1.77"},
+        {"60 bytes: longer than a reply", 60, 1, "198.18.1.77"},
+    };
+    const wire::DeviceId moved = {0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 198, 18, 1, 77};
+    std::size_t size = 0;
+    // In place of the box: each command is answered with a reply of `size`.
+    net.onSend = [&](int, const wire::Bytes& bytes) {
+        auto request = wire::parseRequest(bytes);
+        if (!request || request->opcode != wire::kCommand) return;
+        wire::Bytes reply = wire::buildCommandReply(request->client, moved);
+        reply.resize(size, 0);
+        net.deliver(itf, net.sinceStart() + 1ms, reply);
+    };
+    // The cases that move the record come last; the record then stays at
+    // its new address.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        size = c.size;
+        EXPECT_EQ(tx.setDhcpClient(), c.result);
+        EXPECT_EQ(state.selectedIp, c.selectedAfter);
+    }
+}

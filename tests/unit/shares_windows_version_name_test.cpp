@@ -21,6 +21,7 @@ TEST(WindowsVersionName, Table) {
         {1, 4, 10, 2182, "Windows 98 SP1"},
         {1, 4, 10, 2222, "Windows 98 SE"},
         {1, 4, 90, 3000, "Windows ME"},
+        {1, 4, 91, 3000, "unknown Windows version"},
         {1, 4, 50, 3000, "unknown Windows version"},
         {1, 5, 0, 950, "unknown Windows version"},
         {2, 3, 51, 1057, "Windows NT 3.51"},
