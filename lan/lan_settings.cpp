@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "base/subnet.h"
+
 namespace lumiscan {
 
 namespace {
@@ -22,6 +24,13 @@ std::string octetMessage(AddressKind kind, int field) {
     char text[96];
     std::snprintf(text, sizeof text, "Invalid %s in %s digit. It should be %s.", what, ordinal(field), range);
     return text;
+}
+
+// Only after validateAddress: every octet is within 0 to 255 then.
+std::array<std::uint8_t, 4> bytesOf(const Octets& octets) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t k = 0; k < 4; ++k) bytes[k] = static_cast<std::uint8_t>(octets[k]);
+    return bytes;
 }
 
 }  // namespace
@@ -99,11 +108,9 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     if (!validateAddress(AddressKind::Gateway, gateway, ui)) return LanSettingsOutcome::Stopped;
     state.pendingGateway = octetsText(gateway);
 
-    for (std::size_t k = 0; k < 4; ++k) {
-        if ((gateway[k] & mask[k]) != (ip[k] & mask[k])) {
-            ui.showMessage("Gateway address input error!", "Warning", MessageIcon::Exclamation);
-            return LanSettingsOutcome::Stopped;
-        }
+    if (!onSameSubnet(bytesOf(ip), bytesOf(gateway), bytesOf(mask))) {
+        ui.showMessage("Gateway address input error!", "Warning", MessageIcon::Exclamation);
+        return LanSettingsOutcome::Stopped;
     }
     if (!logIn(state, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
     // Its result is not shown: the rediscovery that follows tells whether

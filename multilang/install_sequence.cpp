@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "multilang/install_sequence.h"
 
-#include <algorithm>
-#include <cctype>
+#include "base/ignoring_case.h"
 
 #include "shares/share_problem_text.h"
 
@@ -12,13 +11,7 @@ namespace {
 
 constexpr int kShareNameTries = 10;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool knownShareName(std::string_view name) { return equalsIgnoringCase(name, "HDD_1") || equalsIgnoringCase(name, "HDD_a"); }
+bool knownShareName(std::string_view name) { return equalIgnoringCase(name, "HDD_1") || equalIgnoringCase(name, "HDD_a"); }
 
 }  // namespace
 
@@ -28,10 +21,10 @@ std::string payloadTargetPath(const std::string& address, const std::string& fol
 
 InstallReport targetForShareName(const std::string& shareName) {
     InstallReport report;
-    if (shareName.empty() || equalsIgnoringCase(shareName, "HDD_a")) {
+    if (shareName.empty() || equalIgnoringCase(shareName, "HDD_a")) {
         report.generation = 1;
         report.targetFolder = "HDD_a\\.codepages";
-    } else if (equalsIgnoringCase(shareName, "HDD_1")) {
+    } else if (equalIgnoringCase(shareName, "HDD_1")) {
         report.generation = 2;
         report.targetFolder = shareName + "\\.systemfile\\.codepages";
     }

@@ -38,9 +38,7 @@ ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMapping
     state_.adminLogin = false;
     state_.loginUser.clear();
     state_.loginPassword.clear();
-    // Only the NT releases ask before the first attempt; the others try
-    // without credentials first, which is how a guest share is reached.
-    const bool ntMode = windowsVersionName(facts_).find("NT") != std::string::npos;
+    const bool ntMode = asksShareLoginFirst(windowsVersionName(facts_));
 
     if (request.device) state_.selectedAddress = request.device->ip;
     if (!request.device || !request.share) {

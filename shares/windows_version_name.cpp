@@ -37,4 +37,10 @@ std::string windowsVersionName(const std::optional<platform::WindowsVersionRecor
 
 std::string windowsVersionName(platform::SystemFacts& facts) { return windowsVersionName(facts.windowsVersion()); }
 
+bool asksShareLoginFirst(std::string_view versionName) { return versionName.find("NT") != std::string_view::npos; }
+
+bool logsOnAsDesktopUser(std::string_view versionName) {
+    return versionName.find("ME") != std::string_view::npos || versionName.find("98") != std::string_view::npos;
+}
+
 }  // namespace lumiscan

@@ -14,12 +14,6 @@ namespace {
 // The logon name is asked for into a buffer of this size.
 constexpr std::size_t kLogonNameBufferBytes = 128;
 
-// These releases have no per-user share logins: the share is opened as the
-// user who logged on to the desktop.
-bool logsOnAsDesktopUser(const std::string& versionName) {
-    return versionName.find("ME") != std::string::npos || versionName.find("98") != std::string::npos;
-}
-
 }  // namespace
 
 LoginDialog::LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts,

@@ -2,9 +2,9 @@
 #include "ui/main_dialog.h"
 
 #include <array>
-#include <cctype>
 #include <cstring>
 
+#include "base/ignoring_case.h"
 #include "base/parse_ipv4.h"
 #include "base/subnet.h"
 #include "protocol/discovery.h"
@@ -45,18 +45,6 @@ std::uint32_t addressControlValue(std::string_view text) {
     std::memcpy(bytes.data(), &networkOrder, bytes.size());
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
            bytes[3];
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool hostMatches(std::string_view host, std::string_view wanted, HostComparison comparison) {

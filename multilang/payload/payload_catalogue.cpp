@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "base/ignoring_case.h"
 #include "base/languages.h"
 
 #if LUMISCAN_PAYLOAD_EMBEDDED
@@ -69,12 +69,6 @@ constexpr std::array<InstallLists, PayloadCatalogue::kLanguageCount> kInstallLis
 }};
 static_assert(kInstallLists.size() == kLanguages.size());
 
-bool sameTypeName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 bool contains(std::span<const PayloadEntry> list, std::uint16_t id) {
     return std::any_of(list.begin(), list.end(), [id](const PayloadEntry& e) { return e.resourceId == id; });
 }
@@ -97,7 +91,7 @@ const PayloadCatalogue& PayloadCatalogue::embedded() {
 PayloadCatalogue::PayloadCatalogue(std::vector<PayloadResource> resources) : resources_(std::move(resources)) {}
 
 const PayloadResource* PayloadCatalogue::find(std::string_view typeName, unsigned resourceId) const {
-    if (!sameTypeName(typeName, kResourceType)) return nullptr;
+    if (!equalIgnoringCase(typeName, kResourceType)) return nullptr;
     return find(resourceId);
 }
 

@@ -92,16 +92,14 @@ TEST_P(ShareModeTest, TheUserNameIsTheLogonNameOnlyWhereTheSystemHasNoOtherLogin
 
 using Record = platform::WindowsVersionRecord;
 
+// Which release logs on as the desktop user is the version table's
+// (shares_windows_version_name_test.cpp); here, that the dialog follows it
+// each way.
 INSTANTIATE_TEST_SUITE_P(
     Systems, ShareModeTest,
     ::testing::Values(ShareModeCase{"Windows 98", Record{1, 4, 10, 1998}, true},
-                      ShareModeCase{"Windows 98 SP1", Record{1, 4, 10, 2000}, true},
-                      ShareModeCase{"Windows 98 SE", Record{1, 4, 10, 2222}, true},
                       ShareModeCase{"Windows ME", Record{1, 4, 90, 3000}, true},
-                      ShareModeCase{"Windows 95", Record{1, 4, 0, 950}, false},
                       ShareModeCase{"Windows NT 4", Record{2, 4, 0, 1381}, false},
-                      ShareModeCase{"Windows 2000", Record{2, 5, 0, 2195}, false},
-                      ShareModeCase{"Windows XP", Record{2, 5, 1, 2600}, false},
                       ShareModeCase{"Linux: unknown Windows version", std::nullopt, false}),
     [](const ::testing::TestParamInfo<ShareModeCase>& row) { return testNameOf(row.param.description); });
 

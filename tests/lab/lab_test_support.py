@@ -59,6 +59,29 @@ class LabTestCase(unittest.TestCase):
         cls.addClassCleanup(cls.lab.down)
 
 
+# The PC's addresses in two_lans_config.
+PC_LAN1 = "198.18.1.1"
+PC_LAN2 = "198.18.2.1"
+
+
+def box_entry(name: str, lan: str, address: str, simulator: dict | None = None) -> dict:
+    """A box with one interface (`address` of a /24) on `lan`; without
+    `simulator` each test starts the box's simulator with its own options."""
+    return {"name": name, "interfaces": [{"lan": lan, "addresses": [address + "/24"]}], "simulator": simulator}
+
+
+def two_lans_config(devices: list[dict]) -> dict:
+    """Two LANs, lan1 198.18.1.0/24 and lan2 198.18.2.0/24, the PC on both
+    (PC_LAN1 and PC_LAN2), and the boxes `devices` (box_entry, or any
+    device of lumiscan_lab/lab_config.py)."""
+    return {
+        "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
+        "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC_LAN1 + "/24"]},
+                              {"lan": "lan2", "addresses": [PC_LAN2 + "/24"]}]},
+        "devices": devices,
+    }
+
+
 def one_box_config(pc: str, box: str, simulator: dict | None = None, subnet: str = "198.18.1.0/24") -> dict:
     """One LAN with the PC and one box called "nas"; without `simulator`
     each test starts the box's simulator with its own options."""

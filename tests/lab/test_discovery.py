@@ -11,10 +11,7 @@ import subprocess
 import unittest
 
 import lab_test_support as support
-from lab_test_support import Lab
-
-PC_LAN1 = "198.18.1.1"
-PC_LAN2 = "198.18.2.1"
+from lab_test_support import PC_LAN1, PC_LAN2, Lab
 
 
 @dataclasses.dataclass
@@ -66,14 +63,9 @@ CASES = [
 
 
 def lab_config() -> dict:
-    return {
-        "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
-        "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC_LAN1 + "/24"]},
-                              {"lan": "lan2", "addresses": [PC_LAN2 + "/24"]}]},
-        "devices": [{"name": case.box,
-                     "interfaces": [{"lan": lan, "addresses": [address]} for lan, address in case.interfaces],
-                     "simulator": case.options} for case in CASES],
-    }
+    return support.two_lans_config([
+        {"name": case.box, "interfaces": [{"lan": lan, "addresses": [address]} for lan, address in case.interfaces],
+         "simulator": case.options} for case in CASES])
 
 
 class TwoLanDiscoveryTest(support.LabTestCase):

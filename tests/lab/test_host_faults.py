@@ -22,26 +22,16 @@ import unittest
 
 import hostile_support as hostile
 import lab_test_support as support
-from lab_test_support import Lab
+from lab_test_support import PC_LAN1, Lab, box_entry, two_lans_config
 
-PC_LAN1 = "198.18.1.1"
-PC_LAN2 = "198.18.2.1"
 NAS_IP = "198.18.1.20"
 CALM_IP = "198.18.2.20"
 NEW_IP = "198.18.1.30"
 STATIC = ["set-static", NAS_IP, "--ip", NEW_IP, "--netmask", "255.255.255.0", "--gateway", PC_LAN1]
 PORT_IN_USE = "port 13579 is in use by another program; close it and try again"
 
-TWO_LANS = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC_LAN1 + "/24"]},
-                          {"lan": "lan2", "addresses": [PC_LAN2 + "/24"]}]},
-    "devices": [
-        {"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [NAS_IP + "/24"]}], "simulator": {"name": "NAS"}},
-        {"name": "calm", "interfaces": [{"lan": "lan2", "addresses": [CALM_IP + "/24"]}],
-         "simulator": {"name": "CALM"}},
-    ],
-}
+TWO_LANS = two_lans_config([box_entry("nas", "lan1", NAS_IP, {"name": "NAS"}),
+                            box_entry("calm", "lan2", CALM_IP, {"name": "CALM"})])
 # The first LAN alone: the PC's first interface and the nas.
 FIRST_LAN = {**TWO_LANS, "devices": TWO_LANS["devices"][:1], "pc": {"interfaces": TWO_LANS["pc"]["interfaces"][:1]}}
 

@@ -13,25 +13,19 @@ import json
 import hostile_support as hostile
 import lab_test_support as support
 
-PC_LAN1 = "198.18.1.1"
-PC_LAN2 = "198.18.2.1"
+from lab_test_support import PC_LAN1, PC_LAN2, box_entry, two_lans_config
+
 NAS_IP = "198.18.1.10"
 CALM_IP = "198.18.2.20"
 NEW_IP = "198.18.1.30"
 
-CONFIG = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC_LAN1 + "/24"]},
-                          {"lan": "lan2", "addresses": [PC_LAN2 + "/24"]}]},
-    "devices": [
-        {"name": "nas", "interfaces": [{"lan": "lan1", "addresses": [NAS_IP + "/24"]}], "simulator": {"name": "NAS"}},
-        # The other LAN stays quiet: its entry must not suffer from lan1's flood.
-        {"name": "calm", "interfaces": [{"lan": "lan2", "addresses": [CALM_IP + "/24"]}],
-         "simulator": {"name": "CALM"}},
-        # The flooder; each case starts it with its own options.
-        {"name": "evil", "interfaces": [{"lan": "lan1", "addresses": ["198.18.1.66/24"]}], "simulator": None},
-    ],
-}
+CONFIG = two_lans_config([
+    box_entry("nas", "lan1", NAS_IP, {"name": "NAS"}),
+    # The other LAN stays quiet: its entry must not suffer from lan1's flood.
+    box_entry("calm", "lan2", CALM_IP, {"name": "CALM"}),
+    # The flooder; each case starts it with its own options.
+    box_entry("evil", "lan1", "198.18.1.66"),
+])
 ENTRIES = 2
 
 

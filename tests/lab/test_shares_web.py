@@ -29,6 +29,7 @@ from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import web_page  # noqa: E402  pylint: disable=wrong-import-position
+from lumiscan_lab.lab_state import group_alive  # noqa: E402  pylint: disable=wrong-import-position
 
 PC = "198.18.74.1"
 BOX1, BOX2 = "198.18.74.20", "198.18.74.21"
@@ -224,23 +225,15 @@ def _end_group(group_file: str) -> None:
             group = int(handle.read().strip())
     except (FileNotFoundError, ValueError):
         return
-    if support.wait_until(lambda: not _group_alive(group), timeout=15):
+    if support.wait_until(lambda: not group_alive(group), timeout=15):
         return
     for signum in (signal.SIGTERM, signal.SIGKILL):
         try:
             os.killpg(group, signum)
         except ProcessLookupError:
             return
-        if support.wait_until(lambda: not _group_alive(group), timeout=5):
+        if support.wait_until(lambda: not group_alive(group), timeout=5):
             return
-
-
-def _group_alive(group: int) -> bool:
-    try:
-        os.killpg(group, 0)
-        return True
-    except ProcessLookupError:
-        return False
 
 
 if __name__ == "__main__":

@@ -9,10 +9,8 @@ import dataclasses
 import json
 
 import lab_test_support as support
-from lab_test_support import command, device_id, login_payload, octets, query
+from lab_test_support import PC_LAN2, box_entry, command, device_id, login_payload, octets, query, two_lans_config
 
-PC_LAN1 = "198.18.1.1"
-PC_LAN2 = "198.18.2.1"
 NAS_IP = "198.18.2.20"
 NAS_IDENTITY = "00:11:22:33:44:55"
 NAS_ID = device_id(NAS_IDENTITY, NAS_IP)
@@ -22,21 +20,14 @@ NEW_IP = "198.18.2.30"
 DEVICE_DETAIL, LOGIN, CODEPAGE, DISK_STATE, SHARE_NAME = 3, 4, 9, 11, 12
 SET_STATIC, SET_DHCP, SET_CODEPAGE = 1, 2, 8
 
-CONFIG = {
-    "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
-    "pc": {"interfaces": [{"lan": "lan1", "addresses": [PC_LAN1 + "/24"]},
-                          {"lan": "lan2", "addresses": [PC_LAN2 + "/24"]}]},
-    "devices": [
-        # The box under test; each test starts its simulator with its own options.
-        {"name": "nas", "interfaces": [{"lan": "lan2", "addresses": [NAS_IP + "/24"]}], "simulator": None},
-        # Same LAN, another identity: it reads every request for the nas and must leave them alone.
-        {"name": "twin", "interfaces": [{"lan": "lan2", "addresses": ["198.18.2.21/24"]}],
-         "simulator": {"name": "TWIN", "identity": "00:11:22:33:44:66"}},
-        # The other LAN: requests for the nas must not leave through its interface.
-        {"name": "bystander", "interfaces": [{"lan": "lan1", "addresses": ["198.18.1.10/24"]}],
-         "simulator": {"name": "BYSTANDER"}},
-    ],
-}
+CONFIG = two_lans_config([
+    # The box under test; each test starts its simulator with its own options.
+    box_entry("nas", "lan2", NAS_IP),
+    # Same LAN, another identity: it reads every request for the nas and must leave them alone.
+    box_entry("twin", "lan2", "198.18.2.21", {"name": "TWIN", "identity": "00:11:22:33:44:66"}),
+    # The other LAN: requests for the nas must not leave through its interface.
+    box_entry("bystander", "lan1", "198.18.1.10", {"name": "BYSTANDER"}),
+])
 
 
 class DeviceTransactionsTest(support.LabTestCase):

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "protocol/device_transactions.h"
-#include "protocol/discovery.h"
-#include "tests/support/fake_device.h"
-#include "tests/support/recording_console.h"
+#include "tests/support/one_box_lan.h"
 
 using namespace lumiscan;
 using namespace lumiscan::testing;
@@ -16,35 +13,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::array<std::uint8_t, 4> kLocal = {198, 18, 1, 2};
-const std::array<std::uint8_t, 4> kBox = {198, 18, 1, 20};
-
 wire::Bytes textReply(const wire::ClientId& client, const wire::DeviceId& from, std::string_view answer) {
     return wire::buildQueryReply(client, from,
                                  wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
-}  // namespace
-
-namespace {
-
-struct HardeningStaleReplies : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface(kLocal);
-    FakeDevice box{net, itf, kBox};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
-    }
+struct HardeningStaleReplies : ::testing::Test, OneBoxLan {
+    void SetUp() override { bringUp(); }
     // An answer to an earlier request, landing `after` from now.
     void stale(std::string_view answer, int copies = 1, std::chrono::microseconds after = 0us) {
         for (int i = 0; i < copies; ++i)
@@ -96,23 +71,8 @@ TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
 
 namespace {
 
-struct HardeningQueryReplies : ::testing::Test {
-    FakeClock clock;
-    FakeNetwork net{clock};
-    FixedRandomSource random;
-    RecordingConsole console;
-    NetworkLayer layer{net, clock, random};
-    SharedState state;
-    DeviceTransactions tx{state, layer, console};
-    int itf = net.addInterface({198, 18, 1, 2});
-    FakeDevice box{net, itf, {198, 18, 1, 20}};
-
-    void SetUp() override {
-        ASSERT_TRUE(layer.startNetwork());
-        discoverDevices(layer, state.deviceList, 3, 3);
-        ASSERT_EQ(state.deviceList.count(), 1);
-        state.selectedIp = "198.18.1.20";
-    }
+struct HardeningQueryReplies : ::testing::Test, OneBoxLan {
+    void SetUp() override { bringUp(); }
 };
 
 std::string numberedNames(int count) {
@@ -186,5 +146,41 @@ TEST_F(HardeningQueryReplies, AnswersLongerThanTheirTextsAndDatagramsOfOddSizes)
         state.ideok.clear();
         EXPECT_EQ(tx.diskStateQuery(), c.accepted ? 1 : 0) << c.why;
         EXPECT_EQ(state.ideok, c.ideok) << c.why;
+    }
+}
+
+// The set-DHCP-client command names no address to wait for: the box answers
+// from the one it was given, which the reply's bytes 17 to 20 carry. A reply
+// too short to hold them confirms nothing and moves nothing.
+TEST_F(HardeningQueryReplies, ASetDhcpReplyTooShortForItsAddressConfirmsNothing) {
+    struct Case {
+        const char* why;
+        std::size_t size;  // the whole reply, cut or padded with zeros
+        std::int32_t result;
+        const char* selectedAfter;
+    } cases[] = {
+        {"1 byte: the opcode alone", 1, 0, "198.18.1.20"},
+        {"11 bytes: the ClientId echo, no device", 11, 0, "198.18.1.20"},
+        {"20 bytes: one address byte short", 20, 0, "198.18.1.20"},
+        {"21 bytes: the new address, nothing after it", 21, 1, "198.18.1.77"},
+        {"60 bytes: longer than a reply", 60, 1, "198.18.1.77"},
+    };
+    const wire::DeviceId moved = {0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 198, 18, 1, 77};
+    std::size_t size = 0;
+    // In place of the box: each command is answered with a reply of `size`.
+    net.onSend = [&](int, const wire::Bytes& bytes) {
+        auto request = wire::parseRequest(bytes);
+        if (!request || request->opcode != wire::kCommand) return;
+        wire::Bytes reply = wire::buildCommandReply(request->client, moved);
+        reply.resize(size, 0);
+        net.deliver(itf, net.sinceStart() + 1ms, reply);
+    };
+    // The cases that move the record come last; the record then stays at
+    // its new address.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        size = c.size;
+        EXPECT_EQ(tx.setDhcpClient(), c.result);
+        EXPECT_EQ(state.selectedIp, c.selectedAfter);
     }
 }

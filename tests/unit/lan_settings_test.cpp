@@ -62,6 +62,9 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
         std::string message;
         std::string caption;
         MessageIcon icon;
+        // The pending texts afterwards: each check that passed wrote its
+        // own, and a later stop keeps them ("old": left as it was).
+        std::string pendingIp = "old", pendingNetmask = "old", pendingGateway = "old";
     };
     LanSettingsRequest none;
     LanSettingsRequest noCombo;
@@ -84,14 +87,33 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
          "Invalid IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
         {"network ip (a blank 4th field reads 0)", staticRequest({198, 18, 1, 0}, {255, 255, 255, 0}, {198, 18, 1, 1}),
          "Invalid IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
+        {"netmask 1st", staticRequest({198, 18, 1, 30}, {256, 255, 255, 0}, {198, 18, 1, 1}),
+         "Invalid subnet mask address in 1st digit. It should be 0-255.", "Error", MessageIcon::Information,
+         "198.18.1.30"},
         {"gateway 4th", staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 18, 1, 255}),
-         "Invalid gateway IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
+         "Invalid gateway IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information,
+         "198.18.1.30", "255.255.255.0"},
         {"gateway outside subnet", staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 19, 0, 1}),
-         "Gateway address input error!", "Warning", MessageIcon::Exclamation},
+         "Gateway address input error!", "Warning", MessageIcon::Exclamation, "198.18.1.30", "255.255.255.0",
+         "198.19.0.1"},
+        // Every octet of the mask counts, the fourth too: .129 lies in the
+        // upper half of a /25, .30 in the lower.
+        {"gateway outside a /25", staticRequest({198, 18, 1, 30}, {255, 255, 255, 128}, {198, 18, 1, 129}),
+         "Gateway address input error!", "Warning", MessageIcon::Exclamation, "198.18.1.30", "255.255.255.128",
+         "198.18.1.129"},
+        {"gateway outside a /30", staticRequest({198, 18, 1, 30}, {255, 255, 255, 252}, {198, 18, 1, 27}),
+         "Gateway address input error!", "Warning", MessageIcon::Exclamation, "198.18.1.30", "255.255.255.252",
+         "198.18.1.27"},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
+        state.pendingIp = "old";
+        state.pendingNetmask = "old";
+        state.pendingGateway = "old";
         EXPECT_EQ(apply(c.request), LanSettingsOutcome::Stopped) << c.what;
+        EXPECT_EQ(state.pendingIp, c.pendingIp) << c.what;
+        EXPECT_EQ(state.pendingNetmask, c.pendingNetmask) << c.what;
+        EXPECT_EQ(state.pendingGateway, c.pendingGateway) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(ui.messages.empty()) << c.what;
         } else {
@@ -103,15 +125,31 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
     }
     EXPECT_TRUE(box.requests.empty());
     EXPECT_TRUE(state.adminLogin);
-    EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{
-                            {AddressKind::Ip, 3}, {AddressKind::Ip, 3}, {AddressKind::Gateway, 3}}));
+    EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{{AddressKind::Ip, 3},
+                                                                   {AddressKind::Ip, 3},
+                                                                   {AddressKind::Netmask, 0},
+                                                                   {AddressKind::Gateway, 3}}));
 }
 
 TEST_F(LanSettingsFixture, AnyNetmaskPassesAndZeroMaskAcceptsAnyGateway) {
-    EXPECT_EQ(apply(staticRequest({198, 18, 1, 30}, {0, 0, 0, 0}, {203, 0, 113, 1})), LanSettingsOutcome::StaticSent);
-    EXPECT_EQ(state.pendingIp, "198.18.1.30");
-    EXPECT_EQ(state.pendingNetmask, "0.0.0.0");
-    EXPECT_EQ(state.pendingGateway, "203.0.113.1");
+    struct Case {
+        Octets mask, gateway;
+        const char* maskText;
+        const char* gatewayText;
+    } cases[] = {
+        {{0, 0, 0, 0}, {203, 0, 113, 1}, "0.0.0.0", "203.0.113.1"},
+        {{255, 255, 255, 128}, {198, 18, 1, 126}, "255.255.255.128", "198.18.1.126"},
+        {{255, 255, 255, 252}, {198, 18, 1, 29}, "255.255.255.252", "198.18.1.29"},
+        // Not a prefix at all: only the bits the mask sets are compared.
+        {{255, 0, 255, 1}, {198, 77, 1, 28}, "255.0.255.1", "198.77.1.28"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maskText);
+        EXPECT_EQ(apply(staticRequest({198, 18, 1, 30}, c.mask, c.gateway)), LanSettingsOutcome::StaticSent);
+        EXPECT_EQ(state.pendingIp, "198.18.1.30");
+        EXPECT_EQ(state.pendingNetmask, c.maskText);
+        EXPECT_EQ(state.pendingGateway, c.gatewayText);
+    }
 }
 
 TEST_F(LanSettingsFixture, DefaultLoginNeedsNoDialog) {
@@ -155,6 +193,7 @@ TEST_F(LanSettingsFixture, UnconfirmedDhcpSwitchIsReported) {
     EXPECT_EQ(apply(dhcp), LanSettingsOutcome::DhcpFailed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Set to dhcp client fail.");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Stop);
     EXPECT_EQ(state.selectedIp, "198.18.1.20");
 }

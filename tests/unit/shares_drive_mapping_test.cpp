@@ -172,13 +172,16 @@ TEST_F(ConnectFixture, GoneDeviceStopsBeforeAnyConnectionIsTouched) {
 }
 
 TEST_F(ConnectFixture, NoDriveLetterStopsSilentlyAfterTheCheck) {
-    for (auto item : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    // An item names a letter only as "X:" at its start.
+    const std::optional<std::string> items[] = {std::nullopt, "", "Z", "ZZ", "Z \\\\OLD\\SHARE", ":Z", "1:"};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.value_or("(none)"));
         timeline.clear();
         request.driveItem = item;
         EXPECT_EQ(connect(), ConnectOutcome::NoDriveLetter);
         EXPECT_TRUE(timeline.empty());
     }
-    EXPECT_EQ(reachable.callCount(), 2u);
+    EXPECT_EQ(reachable.callCount(), std::size(items));
 }
 
 TEST_F(ConnectFixture, ItemShowingAConnectionGivesItsLetterWhichIsCancelledFirst) {
@@ -267,6 +270,8 @@ TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
          DisconnectOutcome::Unmapped},
         {"a letter without connection", {std::nullopt, std::nullopt, std::string("W:")},
          Timeline{"cancel W", kUnableToDisconnect}, DisconnectOutcome::Failed},
+        {"an item without its colon names no letter", {std::nullopt, std::nullopt, std::string("X \\\\BOX-1\\USB")},
+         Timeline{kUnableToDisconnect}, DisconnectOutcome::Failed},
         {"neither a share row nor an item", {box, std::nullopt, std::nullopt}, Timeline{},
          DisconnectOutcome::NoDriveLetter},
     };

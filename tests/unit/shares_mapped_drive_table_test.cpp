@@ -32,14 +32,23 @@ TEST(MappedDriveTable, DriveLetterListSkipsLocalAndFirstThreeLetters) {
     drives.remote['E'] = "\\\\box\\HDD_1";
     drives.remote['F'] = "\\\\noslash";
     drives.remote['G'] = "\\\\" + std::string(300, 'h') + "\\x";  // does not fit
+    // The whole remote name must fit 256 bytes with its terminator; host
+    // and share alone are within their widths in both.
+    drives.remote['I'] = "\\\\" + std::string(100, 'h') + "\\" + std::string(152, 's');  // 255
+    drives.remote['J'] = "\\\\" + std::string(100, 'h') + "\\" + std::string(153, 's');  // 256
     drives.types['D'] = DriveType::Fixed;
     drives.types['H'] = DriveType::CdRom;
+    drives.types['K'] = DriveType::RamDisk;
+    drives.types['L'] = DriveType::Removable;
     MappedDriveTable table;
     table.refreshMappedDrives(drives);
     EXPECT_EQ(table.entry('E').host, "box");
     EXPECT_EQ(table.entry('E').share, "HDD_1");
     EXPECT_FALSE(table.entry('F').connected());
     EXPECT_FALSE(table.entry('G').connected());
+    EXPECT_TRUE(table.entry('I').connected());
+    EXPECT_EQ(table.entry('I').share.size(), 152u);
+    EXPECT_FALSE(table.entry('J').connected());
 
     auto list = fillDriveLetterList(table, drives);
     ASSERT_GE(list.items.size(), 3u);
@@ -47,11 +56,9 @@ TEST(MappedDriveTable, DriveLetterListSkipsLocalAndFirstThreeLetters) {
     EXPECT_EQ(list.items[1], "F:");
     EXPECT_EQ(list.selected, 1);
     for (const auto& item : list.items) {
-        EXPECT_NE(item.substr(0, 2), "C:");
-        EXPECT_NE(item.substr(0, 2), "D:");
-        EXPECT_NE(item.substr(0, 2), "H:");
+        for (const char* local : {"C:", "D:", "H:", "K:", "L:"}) EXPECT_NE(item.substr(0, 2), local) << item;
     }
-    EXPECT_EQ(list.items.size(), 21u);  // D..Z less D and H
+    EXPECT_EQ(list.items.size(), 19u);  // D..Z less D, H, K and L
 }
 
 TEST(MappedDriveTable, EveryListedLetterConnectedLeavesNoSelection) {

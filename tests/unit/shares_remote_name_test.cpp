@@ -58,4 +58,7 @@ TEST(RemoteName, ParsingRefusesWhatMakingWouldRefuse) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseRemoteName(text));
     }
+    // The same 256-byte bound as when making one.
+    EXPECT_TRUE(parseRemoteName("\\\\" + std::string(200, 'h') + "\\" + std::string(52, 's')));   // 255
+    EXPECT_FALSE(parseRemoteName("\\\\" + std::string(200, 'h') + "\\" + std::string(53, 's')));  // 256
 }

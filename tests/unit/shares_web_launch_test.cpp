@@ -84,6 +84,8 @@ TEST_F(WebLaunchFixture, BrowserChoiceAndExplorerFallback) {
         {"bad executable", "lumie", {11, 42}, {"/opt/lumie/bin/start --new " + url, "explorer " + url},
          WebLaunchOutcome::FellBack},
         {"started: no fallback", "lumie", {32}, {"/opt/lumie/bin/start --new " + url}, WebLaunchOutcome::Started},
+        {"31 is the last code of a failed start", "lumie", {31}, {"/opt/lumie/bin/start --new " + url},
+         WebLaunchOutcome::NotStarted},
         {"no resources: no fallback", "lumie", {0}, {"/opt/lumie/bin/start --new " + url},
          WebLaunchOutcome::NotStarted},
         {"another small code: no fallback", "lumie", {5}, {"/opt/lumie/bin/start --new " + url},

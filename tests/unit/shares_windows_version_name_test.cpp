@@ -21,6 +21,7 @@ TEST(WindowsVersionName, Table) {
         {1, 4, 10, 2182, "Windows 98 SP1"},
         {1, 4, 10, 2222, "Windows 98 SE"},
         {1, 4, 90, 3000, "Windows ME"},
+        {1, 4, 91, 3000, "unknown Windows version"},
         {1, 4, 50, 3000, "unknown Windows version"},
         {1, 5, 0, 950, "unknown Windows version"},
         {2, 3, 51, 1057, "Windows NT 3.51"},
@@ -37,4 +38,33 @@ TEST(WindowsVersionName, Table) {
         EXPECT_EQ(windowsVersionName(WindowsVersionRecord{c.platform, c.major, c.minor, c.build}), c.name)
             << c.platform << " " << c.major << "." << c.minor << " build " << c.build;
     EXPECT_EQ(windowsVersionName(std::nullopt), "unknown Windows version");
+}
+
+// The login flows decide by letters of the name: every name the table above
+// can give, and what each flow makes of it.
+TEST(WindowsVersionName, LoginRulesReadFromTheName) {
+    struct Case {
+        const char* name;
+        bool asksShareLoginFirst;
+        bool logsOnAsDesktopUser;
+    } cases[] = {
+        {"Windows 95", false, false},
+        {"Windows 95 SP1", false, false},
+        {"Windows 95 OSR2", false, false},
+        {"Windows 98", false, true},
+        {"Windows 98 SP1", false, true},
+        {"Windows 98 SE", false, true},
+        {"Windows ME", false, true},
+        {"Windows NT 3.51", true, false},
+        {"Windows NT 4", true, false},
+        {"Windows 2000", false, false},
+        {"Windows XP", false, false},
+        {"Windows CE", false, false},
+        // Linux and the releases after XP; its "n" and "t" are small.
+        {"unknown Windows version", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(asksShareLoginFirst(c.name), c.asksShareLoginFirst) << c.name;
+        EXPECT_EQ(logsOnAsDesktopUser(c.name), c.logsOnAsDesktopUser) << c.name;
+    }
 }

@@ -40,6 +40,8 @@ import signal
 import subprocess
 import time
 
+from lumiscan_lab.lab_state import group_alive
+
 SMBD = "/usr/sbin/smbd"
 SMBPASSWD = "/usr/bin/smbpasswd"
 SMB1 = "smb1"
@@ -224,14 +226,6 @@ def start_smbd(netns: str, workdir: str, shares: list[dict], timeout: float = 10
     return process
 
 
-def _group_alive(group: int) -> bool:
-    try:
-        os.killpg(group, 0)
-        return True
-    except ProcessLookupError:
-        return False
-
-
 def end_rpc_helpers(config_path: str) -> None:
     """smbd starts samba-dcerpcd on demand (share listings need it) in a
     session of its own, which stopping smbd's process group misses; it is
@@ -270,7 +264,7 @@ def stop_smbd(process: subprocess.Popen, grace: float = 5.0) -> None:
 def _stop_group(process: subprocess.Popen, grace: float) -> None:
     group = process.pid
     for signum in (signal.SIGTERM, signal.SIGKILL):
-        if process.poll() is not None and not _group_alive(group):
+        if process.poll() is not None and not group_alive(group):
             return
         try:
             os.killpg(group, signum)
@@ -279,6 +273,6 @@ def _stop_group(process: subprocess.Popen, grace: float) -> None:
         deadline = time.monotonic() + grace
         while time.monotonic() < deadline:
             process.poll()
-            if process.returncode is not None and not _group_alive(group):
+            if process.returncode is not None and not group_alive(group):
                 return
             time.sleep(0.02)

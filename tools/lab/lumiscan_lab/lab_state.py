@@ -71,7 +71,7 @@ def kill_process(pid: int, start_time: str | None, grace: float = 3.0) -> None:
     _signal(pid, signal.SIGTERM)
     deadline = time.monotonic() + grace
     while time.monotonic() < deadline:
-        if not is_same_process(pid, start_time) or _is_zombie(pid):
+        if not is_same_process(pid, start_time) or is_zombie(pid):
             break
         time.sleep(0.02)
     # Still ours (running, or a zombie not yet reaped): whatever is left of
@@ -80,12 +80,23 @@ def kill_process(pid: int, start_time: str | None, grace: float = 3.0) -> None:
         _signal(pid, signal.SIGKILL)
 
 
-def _is_zombie(pid: int) -> bool:
+def is_zombie(pid: int) -> bool:
+    """True also when the process is gone altogether."""
     try:
         with open(f"/proc/{pid}/stat", encoding="ascii", errors="replace") as handle:
             return handle.read().rsplit(")", 1)[1].split()[0] == "Z"
     except (OSError, IndexError):
         return True
+
+
+def group_alive(group: int) -> bool:
+    """Whether any process of the process group `group` is left (zombies
+    not yet reaped count)."""
+    try:
+        os.killpg(group, 0)
+        return True
+    except ProcessLookupError:
+        return False
 
 
 def teardown_from_state(path: str, wait_for_owner: float = 15.0) -> None:
