@@ -5,7 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/linux_tcp_connector.h"
 #include "platform/linux/smb_client_library.h"
+#include "platform/linux/smb_errors.h"
+#include "platform/linux/smb_route.h"
+#include "platform/linux/system_random_source.h"
+#include "platform/smb1/smb1_share_files.h"
 
 namespace lumiscan::platform {
 
@@ -32,9 +37,32 @@ void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, cha
 
 }  // namespace
 
-bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& user, const std::string& password) {
+bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& address, const std::string& user,
+                                 const std::string& password) {
+    LinuxTcpConnector connector;
+    const SmbRouteChoice route = chooseSmbRoute(connector, address.empty() ? share.host : address);
+    lastProblem_ = route.problem;
+    if (route.route == SmbRoute::none) return false;
+    if (route.route == SmbRoute::ownClient) {
+        // The address stands for the name: the old boxes' names are NetBIOS
+        // names, which our client does not look up.
+        SystemRandomSource random;
+        smb1::Smb1ShareFiles own(connector, random);
+        const bool opened = own.connect("\\\\" + (address.empty() ? share.host : address) + "\\" + share.share,
+                                        user, password);
+        lastProblem_ = own.lastProblem();
+        return opened;
+    }
+    return openThroughLibrary(share, user, password);
+}
+
+bool SmbShareCheck::openThroughLibrary(const RemoteNameParts& share, const std::string& user,
+                                       const std::string& password) {
     const SmbClientLibrary* smb = smbClientLibrary();
-    if (smb == nullptr) return false;
+    if (smb == nullptr) {
+        lastProblem_ = ShareProblem::ClientLibraryMissing;
+        return false;
+    }
     const std::string sentUser = user.empty() ? kGuestUser : user;
     Credentials credentials{&sentUser, &password};
     const std::string url = smbShareUrl(share);
@@ -64,6 +92,7 @@ bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string
         NtlmV1Login older(*smb);
         error = attempt();
     }
+    lastProblem_ = shareOpenProblem(error, !user.empty());
     return error == 0;
 }
 

@@ -7,8 +7,11 @@
 
 namespace lumiscan::platform {
 
-// The check made with libsmbclient: a fresh context per attempt, so every
-// attempt is its own connection and nothing is cached between attempts.
+// The check of a share: the box is first asked what it offers; one with a
+// raw challenge (the boxes' Samba 2.x) is logged in to by our own SMB1
+// client, any other through libsmbclient with a fresh context per attempt,
+// so every attempt is its own connection and nothing is cached between
+// attempts.
 class SmbShareCheck final : public ShareAccessCheck {
 public:
     // The user name sent for guest access. With empty credentials the
@@ -18,10 +21,15 @@ public:
     static constexpr const char* kGuestUser = "guest";
 
     explicit SmbShareCheck(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) : timeout_(timeout) {}
-    bool canOpenShare(const RemoteNameParts& share, const std::string& user, const std::string& password) override;
+    bool canOpenShare(const RemoteNameParts& share, const std::string& address, const std::string& user,
+                      const std::string& password) override;
+    [[nodiscard]] ShareProblem lastProblem() const override { return lastProblem_; }
 
 private:
+    bool openThroughLibrary(const RemoteNameParts& share, const std::string& user, const std::string& password);
+
     std::chrono::milliseconds timeout_;
+    ShareProblem lastProblem_ = ShareProblem::None;
 };
 
 }  // namespace lumiscan::platform
