@@ -145,6 +145,10 @@ class EventLog:
             self._file.write(json.dumps(entry) + "\n")
             self._file.flush()
 
+    def close(self) -> None:
+        with self._lock:
+            self._file.close()
+
 
 # -- strings ----------------------------------------------------------------------
 
@@ -484,7 +488,7 @@ class Connection:
         domain, at = read_string(message, at, unicode, end)
         native_os, at = read_string(message, at, unicode, end)
         form = self.login_form(user, lm, nt)
-        verdict, session = self.check_login(user, form, lm, nt)
+        verdict, session = self.check_login(user, form, lm, nt, data_at + lm_length)
         self.log("session-setup", words=wordcount, user=user, domain=domain, native_os=native_os, form=form,
                  lm_length=lm_length, nt_length=nt_length, verdict=verdict)
         if session is None:
@@ -518,7 +522,7 @@ class Connection:
     def known_password(self, user: str) -> str | None:
         return self.server.users.get(user.lower())
 
-    def check_login(self, user: str, form: str, lm: bytes, nt: bytes) -> tuple[str, Session | None]:
+    def check_login(self, user: str, form: str, lm: bytes, nt: bytes, nt_at: int) -> tuple[str, Session | None]:
         if form == "anonymous":
             return "anonymous", Session("", guest=True, anonymous=True)
         if not self.kind.user_level:
@@ -530,7 +534,7 @@ class Connection:
             if self.kind.map_to_guest == "bad user":
                 return "guest", Session(user, guest=True, anonymous=False)
             return "refused: unknown user", None
-        if self.password_matches(password, form, lm, nt):
+        if self.password_matches(password, form, lm, nt, nt_at):
             return "ok", Session(user, guest=False, anonymous=False)
         if form == "ntlmv2":
             return "refused: NTLMv2 cannot be checked", None
@@ -538,15 +542,19 @@ class Connection:
             return "refused: plaintext password", None
         return "refused: wrong password", None
 
-    def password_matches(self, password: str, form: str, lm: bytes, nt: bytes) -> bool:
+    def password_matches(self, password: str, form: str, lm: bytes, nt: bytes, nt_at: int) -> bool:
         if form == "empty-password":
             return password == ""
         if form == "plaintext":
             if self.kind.encrypt:
                 return False
-            given = lm.rstrip(b"\0").decode("cp850", errors="replace") if lm else \
-                nt.decode("utf-16-le", errors="replace").rstrip("\0")
-            return given == password
+            if lm:
+                return lm.rstrip(b"\0").decode("cp850", errors="replace") == password
+            # A Unicode password is placed as a string: after a pad byte
+            # where it would start on an odd offset.
+            if nt_at % 2 and nt[:1] == b"\0":
+                nt = nt[1:]
+            return nt[:len(nt) // 2 * 2].decode("utf-16-le", errors="replace").rstrip("\0") == password
         if form == "ntlmv1":
             return (secrets.compare_digest(nt, crypto.ntlmv1_response(password, self.challenge))
                     or secrets.compare_digest(lm, crypto.lm_response(password, self.challenge)))

@@ -1,0 +1,145 @@
+# SPDX-License-Identifier: MIT
+"""The lab's old SMB1 server on its own: its password responses against
+the worked example of MS-NLMP 4.2.2, and its reading of requests typed by
+hand from the layouts of MS-CIFS 2.2.4, well-formed and broken."""
+
+from __future__ import annotations
+
+import json
+import os
+import pathlib
+import struct
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "lab"))
+import old_smb_crypto as crypto  # noqa: E402  pylint: disable=wrong-import-position
+import old_smb_server  # noqa: E402  pylint: disable=wrong-import-position
+
+
+def hex_bytes(text: str) -> bytes:
+    return bytes.fromhex("".join(line.split("#")[0] for line in text.splitlines()))
+
+
+# SMB header (MS-CIFS 2.2.3.1): NEGOTIATE, flags 0x18, flags2 0x4001 (long
+# names, NT status), pid 0x102a, mid 1.
+NEGOTIATE_HEADER = """
+ff534d42 72 00000000 18 0140 0000 0000000000000000 0000 0000 2a10 0000 0100
+"""
+NEGOTIATE = NEGOTIATE_HEADER + """
+00                                  # WordCount
+1b00                                # ByteCount 27
+02 4e54204c414e4d414e20312e30 00    # "NT LANMAN 1.0"
+02 4e54204c4d20302e3132 00          # "NT LM 0.12"
+"""
+# SESSION_SETUP_ANDX, WordCount 13, flags2 0xc001 (Unicode): no responses,
+# so the strings start at offset 61, odd, after one pad byte.
+SESSION_SETUP_HEADER = """
+ff534d42 73 00000000 18 01c0 0000 0000000000000000 0000 0000 2a10 0000 0200
+"""
+SESSION_SETUP_WORDS = """
+0d                                  # WordCount 13
+ff 00 0000                          # no AndX
+0411 0100 0000 00000000             # MaxBufferSize 4356, MaxMpxCount 1, VcNumber, SessionKey
+0000 0000                           # OEM and Unicode password lengths
+00000000 44000000                   # Reserved, Capabilities (Unicode, NT status)
+"""
+SESSION_SETUP_BYTES = """
+00                                  # pad to an even offset
+6c0075006d0069000000                # "lumi"
+570047000000                        # "WG"
+0000 0000                           # NativeOS, NativeLanMan
+"""
+SESSION_SETUP = SESSION_SETUP_HEADER + SESSION_SETUP_WORDS + "1500" + SESSION_SETUP_BYTES
+
+
+class ResponsesOfMsNlmp(unittest.TestCase):
+    # MS-NLMP 4.2.2: password "Password", server challenge 0123456789abcdef.
+    CHALLENGE = bytes.fromhex("0123456789abcdef")
+
+    def test_worked_example(self):
+        cases = [
+            (crypto.lm_hash("Password"), "e52cac67419a9a224a3b108f3fa6cb6d"),
+            (crypto.nt_hash("Password"), "a4f49c406510bdcab6824ee7c30fd852"),
+            (crypto.ntlmv1_response("Password", self.CHALLENGE),
+             "67c43011f30298a2ad35ece64f16331c44bdbed927841f94"),
+            (crypto.lm_response("Password", self.CHALLENGE),
+             "98def7b87f88aa5dafe2df779688a172def11c7d5ccdef13"),
+        ]
+        for computed, expected in cases:
+            with self.subTest(expected=expected):
+                self.assertEqual(computed.hex(), expected)
+
+    def test_lm_hash_ignores_case_and_cuts_at_14(self):
+        self.assertEqual(crypto.lm_hash("password"), crypto.lm_hash("PASSWORD"))
+        self.assertEqual(crypto.lm_hash("abcdefghijklmnXYZ"), crypto.lm_hash("ABCDEFGHIJKLMN"))
+        self.assertNotEqual(crypto.nt_hash("password"), crypto.nt_hash("PASSWORD"))
+
+
+class ReadingRequests(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.log_path = os.path.join(self.folder.name, "log.jsonl")
+        config = {"kind": "samba2-user", "log": self.log_path,
+                  "shares": [{"name": "HDD_1", "path": self.folder.name,
+                              "users": [{"name": "lumi", "password": "Password"}]}]}
+        self.connection = old_smb_server.Connection(old_smb_server.Server(config), None, 1, 139)
+
+    def tearDown(self):
+        self.connection.server.log.close()
+        self.folder.cleanup()
+
+    def events(self, event: str) -> list[dict]:
+        with open(self.log_path, encoding="utf-8") as handle:
+            return [e for e in map(json.loads, handle) if e["event"] == event]
+
+    @staticmethod
+    def status(reply: bytes) -> int:
+        return struct.unpack_from("<I", reply, 5)[0]
+
+    def test_negotiate_picks_nt_lm_0_12_and_offers_a_raw_challenge(self):
+        [reply] = self.connection.handle_message(hex_bytes(NEGOTIATE))
+        self.assertEqual(reply[32], 17)
+        index, security = struct.unpack_from("<HB", reply, 33)
+        capabilities = struct.unpack_from("<I", reply, 33 + 19)[0]
+        self.assertEqual((index, security), (1, 0x03))
+        self.assertEqual(capabilities & 0x80000000, 0)
+        self.assertEqual(reply[33 + 33], 8)
+        self.assertEqual(reply[33 + 34 + 2:33 + 34 + 2 + 8], self.connection.challenge)
+
+    def test_unicode_strings_after_a_pad_byte(self):
+        self.connection.handle_message(hex_bytes(NEGOTIATE))
+        [reply] = self.connection.handle_message(hex_bytes(SESSION_SETUP))
+        [setup] = self.events("session-setup")
+        self.assertEqual((setup["user"], setup["domain"], setup["form"]), ("lumi", "WG", "empty-password"))
+        # A known user with a password of its own needs it.
+        self.assertEqual(self.status(reply), 0xC000006D)
+
+    def test_broken_requests_get_an_error_and_the_connection_goes_on(self):
+        self.connection.handle_message(hex_bytes(NEGOTIATE))
+        looping_words = SESSION_SETUP_WORDS.replace("ff 00 0000", "73 00 2000")  # AndX back to itself
+        cases = [
+            ("byte count past the end", SESSION_SETUP_HEADER + SESSION_SETUP_WORDS + "ff00" + SESSION_SETUP_BYTES,
+             0x00010002),
+            # An unknown user is the guest, so the chain gets past its first block.
+            ("AndX chain back to itself", SESSION_SETUP_HEADER + looping_words + "1500"
+             + SESSION_SETUP_BYTES.replace("6c0075006d006900", "6c0075006d007800"), 0x00010002),
+            ("word count past the end", SESSION_SETUP_HEADER + "ff 0000", 0x00010002),
+            ("unknown command 0x06 (delete)", NEGOTIATE_HEADER.replace(" 72 ", " 06 ") + "00 0000", 0xC0000002),
+        ]
+        for name, text, status in cases:
+            with self.subTest(name):
+                [reply] = self.connection.handle_message(hex_bytes(text))
+                self.assertEqual(reply[:4], b"\xffSMB")
+                self.assertEqual(self.status(reply), status)
+        echo = hex_bytes(NEGOTIATE_HEADER.replace(" 72 ", " 2b ") + "01 0100 0200 6869")
+        self.assertEqual([r[-2:] for r in self.connection.handle_message(echo)], [b"hi"])
+
+    def test_not_smb1_closes_the_connection(self):
+        with self.assertRaises(old_smb_server.BadFrame):
+            self.connection.handle_message(b"\xfeSMB" + bytes(60))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
