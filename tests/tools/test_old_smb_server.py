@@ -136,6 +136,42 @@ class ReadingRequests(unittest.TestCase):
         echo = hex_bytes(NEGOTIATE_HEADER.replace(" 72 ", " 2b ") + "01 0100 0200 6869")
         self.assertEqual([r[-2:] for r in self.connection.handle_message(echo)], [b"hi"])
 
+    def test_lanman_session_setup(self):
+        # WordCount 10: one password field, OEM strings; an unknown user is the guest.
+        lanman = hex_bytes(SESSION_SETUP_HEADER.replace("01c0", "0140") + """
+            0a ff 00 0000 0411 0100 0000 00000000   # AndX, MaxBufferSize, MaxMpxCount, VcNumber, SessionKey
+            0000 00000000                         # PasswordLength 0, Reserved
+            0d00 76697369746f7200 574700 00 00    # ByteCount 13: "visitor", "WG", NativeOS, NativeLanMan
+        """)
+        self.connection.handle_message(hex_bytes(NEGOTIATE))
+        [reply] = self.connection.handle_message(lanman)
+        self.assertEqual(self.status(reply), 0)
+        self.assertEqual(struct.unpack_from("<H", reply, 33 + 4)[0] & 1, 1, "logged in as the guest")
+        [setup] = self.events("session-setup")
+        self.assertEqual((setup["words"], setup["user"], setup["verdict"]), (10, "visitor", "guest"))
+
+    def test_damaged_requests_never_break_the_server(self):
+        # Each hand-typed request with a few bytes changed, from the same
+        # seed every run: every one gets a reply or, not being SMB1 at all,
+        # closes the connection; none raises anything else.
+        import random  # pylint: disable=import-outside-toplevel
+        generator = random.Random(1320)
+        originals = [hex_bytes(NEGOTIATE), hex_bytes(SESSION_SETUP)]
+        for _ in range(3000):
+            message = bytearray(generator.choice(originals))
+            for _ in range(generator.randint(1, 4)):
+                message[generator.randrange(4, len(message))] = generator.randrange(256)
+            if generator.random() < 0.3:
+                del message[generator.randrange(33, len(message)):]
+            try:
+                replies = self.connection.handle_message(bytes(message))
+            except old_smb_server.BadFrame:
+                # A new connection, as the client would need.
+                self.connection = old_smb_server.Connection(self.connection.server, None, 1, 139)
+                continue
+            for reply in replies:
+                self.assertEqual(reply[:4], b"\xffSMB")
+
     def test_not_smb1_closes_the_connection(self):
         with self.assertRaises(old_smb_server.BadFrame):
             self.connection.handle_message(b"\xfeSMB" + bytes(60))

@@ -288,6 +288,9 @@ class Connection:
             reason = f"bad frame: {error}"
         except (ConnectionError, socket.timeout, OSError) as error:
             reason = str(error) or type(error).__name__
+        except Exception as error:  # pylint: disable=broad-exception-caught
+            # A fault of this server ends this connection only; the log says so.
+            reason = f"server fault: {error!r}"
         finally:
             for open_file in self.files.values():
                 if open_file.handle is not None:
@@ -310,12 +313,15 @@ class Connection:
         if len(message) > self.kind.max_buffer:
             return [self.error_reply(command, ids, SmbError(
                 "STATUS_INVALID_PARAMETER", f"message of {len(message)} bytes, MaxBufferSize {self.kind.max_buffer}"))]
-        if command == NEGOTIATE:
-            return [self.negotiate(message, ids)]
-        if not self.negotiated:
-            return [self.error_reply(command, ids, SmbError("STATUS_INVALID_SMB", "no negotiate yet"))]
-        if command == ECHO:
-            return self.echo(message, ids)
+        try:
+            if command == NEGOTIATE:
+                return [self.negotiate(message, ids)]
+            if not self.negotiated:
+                return [self.error_reply(command, ids, SmbError("STATUS_INVALID_SMB", "no negotiate yet"))]
+            if command == ECHO:
+                return self.echo(message, ids)
+        except ValueError as error:
+            return [self.error_reply(command, ids, SmbError("STATUS_INVALID_SMB", str(error)))]
         return [self.andx_chain(message, command, ids)]
 
     def unicode_out(self) -> bool:
@@ -425,7 +431,11 @@ class Connection:
                     words, data, data_at = parse_block(message, at)
                 except ValueError as error:
                     raise SmbError("STATUS_INVALID_SMB", str(error)) from None
-                out_words, out_data = handler(message, words, data, data_at, ids_out)
+                try:
+                    out_words, out_data = handler(message, words, data, data_at, ids_out)
+                except (struct.error, IndexError, UnicodeError) as error:
+                    # Fields that point past what was sent.
+                    raise SmbError("STATUS_INVALID_SMB", f"malformed: {error}") from None
             except SmbError as error:
                 self.log_error(command, error)
                 status = error.status
@@ -1078,6 +1088,11 @@ class OldSmbServer:
             lab.stop(self.process)
             raise
         return self.process
+
+    def stop(self, lab) -> None:
+        if self.process is not None:
+            lab.stop(self.process)
+            self.process = None
 
     def wait_until_listening(self, popen: subprocess.Popen | None = None, timeout: float = 10.0,
                              offset: int = 0) -> None:
