@@ -53,6 +53,36 @@ SESSION_SETUP_BYTES = """
 """
 SESSION_SETUP = SESSION_SETUP_HEADER + SESSION_SETUP_WORDS + "1500" + SESSION_SETUP_BYTES
 
+# Then, as the guest (uid 100, the first the server gives), OEM strings:
+# the share, a file created on it, five bytes written.
+TREE_CONNECT = """
+ff534d42 75 00000000 18 0140 0000 0000000000000000 0000 0000 2a10 6400 0300
+04 ff 00 0000 0000 0100                 # no AndX, Flags, PasswordLength 1
+1300 00                                 # ByteCount 19, the empty password
+5c5c424f585c4844445f3100                # "\\\\BOX\\HDD_1"
+3f3f3f3f3f00                            # "?????"
+"""
+NT_CREATE = """
+ff534d42 a2 00000000 18 0140 0000 0000000000000000 0000 0100 2a10 6400 0400
+18 ff 00 0000 00 0700                   # no AndX, Reserved, NameLength 7
+00000000 00000000 000000c0              # Flags, RootDirectoryFID, GENERIC_READ|GENERIC_WRITE
+0000000000000000 80000000 03000000      # AllocationSize, normal file, share read|write
+05000000 40000000 02000000 00           # FILE_OVERWRITE_IF, non-directory, impersonation
+0800 6e65772e62696e00                   # "new.bin"
+"""
+WRITE = """
+ff534d42 2f 00000000 18 0140 0000 0000000000000000 0000 0100 2a10 6400 0500
+0e ff 00 0000 0100 00000000 00000000    # no AndX, FID 1, Offset, Timeout
+0000 0000 0000 0500 4000 00000000       # WriteMode, Remaining, DataLengthHigh, 5 bytes at 64
+0600 00 68656c6c6f                      # pad, "hello"
+"""
+GUEST_SESSION = """
+0d ff 00 0000 0411 0100 0000 00000000 0000 0000 00000000 40000000
+0f00 76697369746f7200 574700 00 00 00 00 # "visitor", "WG", NativeOS, NativeLanMan
+"""
+GUEST_RUN = [NEGOTIATE, SESSION_SETUP_HEADER.replace("01c0", "0140") + GUEST_SESSION, TREE_CONNECT, NT_CREATE,
+             WRITE]
+
 
 class ResponsesOfMsNlmp(unittest.TestCase):
     # MS-NLMP 4.2.2: password "Password", server challenge 0123456789abcdef.
@@ -150,27 +180,39 @@ class ReadingRequests(unittest.TestCase):
         [setup] = self.events("session-setup")
         self.assertEqual((setup["words"], setup["user"], setup["verdict"]), (10, "visitor", "guest"))
 
+    def test_guest_run_writes_the_file(self):
+        replies = [self.connection.handle_message(hex_bytes(text))[0] for text in GUEST_RUN]
+        self.assertEqual([self.status(r) for r in replies], [0] * len(GUEST_RUN))
+        with open(os.path.join(self.folder.name, "new.bin"), "rb") as handle:
+            self.assertEqual(handle.read(), b"hello")
+
     def test_damaged_requests_never_break_the_server(self):
-        # Each hand-typed request with a few bytes changed, from the same
-        # seed every run: every one gets a reply or, not being SMB1 at all,
-        # closes the connection; none raises anything else.
+        # The guest's run on a fresh connection each time, one of its
+        # requests with a few bytes changed (the same ones every run):
+        # each request gets a reply or, not being SMB1 at all, closes the
+        # connection; none raises anything else.
         import random  # pylint: disable=import-outside-toplevel
         generator = random.Random(1320)
-        originals = [hex_bytes(NEGOTIATE), hex_bytes(SESSION_SETUP)]
-        for _ in range(3000):
-            message = bytearray(generator.choice(originals))
-            for _ in range(generator.randint(1, 4)):
-                message[generator.randrange(4, len(message))] = generator.randrange(256)
-            if generator.random() < 0.3:
-                del message[generator.randrange(33, len(message)):]
-            try:
-                replies = self.connection.handle_message(bytes(message))
-            except old_smb_server.BadFrame:
-                # A new connection, as the client would need.
-                self.connection = old_smb_server.Connection(self.connection.server, None, 1, 139)
-                continue
-            for reply in replies:
-                self.assertEqual(reply[:4], b"\xffSMB")
+        run = [hex_bytes(text) for text in GUEST_RUN]
+        for _ in range(1500):
+            connection = old_smb_server.Connection(self.connection.server, None, 1, 139)
+            damaged = generator.randrange(len(run))
+            for index, original in enumerate(run):
+                message = bytearray(original)
+                if index == damaged:
+                    for _ in range(generator.randint(1, 4)):
+                        message[generator.randrange(4, len(message))] = generator.randrange(256)
+                    if generator.random() < 0.3:
+                        del message[generator.randrange(33, len(message)):]
+                try:
+                    replies = connection.handle_message(bytes(message))
+                except old_smb_server.BadFrame:
+                    break
+                for reply in replies:
+                    self.assertEqual(reply[:4], b"\xffSMB")
+            for open_file in connection.files.values():
+                if open_file.handle is not None:
+                    open_file.handle.close()
 
     def test_not_smb1_closes_the_connection(self):
         with self.assertRaises(old_smb_server.BadFrame):

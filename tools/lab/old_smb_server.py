@@ -433,7 +433,7 @@ class Connection:
                     raise SmbError("STATUS_INVALID_SMB", str(error)) from None
                 try:
                     out_words, out_data = handler(message, words, data, data_at, ids_out)
-                except (struct.error, IndexError, UnicodeError) as error:
+                except (struct.error, IndexError, UnicodeError, ValueError, OverflowError) as error:
                     # Fields that point past what was sent.
                     raise SmbError("STATUS_INVALID_SMB", f"malformed: {error}") from None
             except SmbError as error:
@@ -752,6 +752,8 @@ class Connection:
             raise SmbError("STATUS_INVALID_PARAMETER", "data outside the message")
         if not open_file.writable or open_file.handle is None:
             raise SmbError("STATUS_ACCESS_DENIED", f"{open_file.relative!r} is not open for writing")
+        if offset + length >= 1 << 63:
+            raise SmbError("STATUS_INVALID_PARAMETER", f"offset {offset} past what a file can hold")
         try:
             open_file.handle.seek(offset)
             open_file.handle.write(message[data_offset:data_offset + length])
