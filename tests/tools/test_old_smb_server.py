@@ -166,6 +166,39 @@ class ReadingRequests(unittest.TestCase):
         echo = hex_bytes(NEGOTIATE_HEADER.replace(" 72 ", " 2b ") + "01 0100 0200 6869")
         self.assertEqual([r[-2:] for r in self.connection.handle_message(echo)], [b"hi"])
 
+    def test_login_forms_of_a_known_user(self):
+        # MS-NLMP 4.2.2's responses for "Password" over its challenge.
+        lm = "98def7b87f88aa5dafe2df779688a172def11c7d5ccdef13"
+        ntlmv1 = "67c43011f30298a2ad35ece64f16331c44bdbed927841f94"
+        # An NTLMv2 response is the 16-byte proof and the client's blob after it.
+        ntlmv2 = "68cd0ab851e51c96aabc927bebef6a1c" + "0101000000000000" + "00" * 24
+        wrong = "00" * 24
+        cases = [  # (OEM field, Unicode field, form, status)
+            (lm, "", "lm", 0),
+            (lm, ntlmv1, "ntlmv1", 0),
+            (ntlmv1, ntlmv1, "ntlmv1", 0),
+            (wrong, wrong, "ntlmv1", 0xC000006D),
+            (wrong, ntlmv2, "ntlmv2", 0xC000006D),
+            ("", "", "empty-password", 0xC000006D),
+        ]
+        for lm_field, nt_field, form, status in cases:
+            with self.subTest(form=form, lm=lm_field[:8], nt=nt_field[:8]):
+                self.setUp()
+                self.connection.handle_message(hex_bytes(NEGOTIATE))
+                self.connection.challenge = bytes.fromhex("0123456789abcdef")
+                passwords = bytes.fromhex(lm_field + nt_field)
+                words = struct.pack("<BBHHHHIHHII", 0xFF, 0, 0, 4356, 1, 0, 0, len(lm_field) // 2,
+                                    len(nt_field) // 2, 0, 0x40)
+                data = passwords + b"lumi\0WG\0\0\0"
+                message = (hex_bytes(SESSION_SETUP_HEADER.replace("01c0", "0140")) + b"\x0d" + words
+                           + struct.pack("<H", len(data)) + data)
+                [reply] = self.connection.handle_message(message)
+                self.assertEqual(self.status(reply), status)
+                [setup] = self.events("session-setup")
+                self.assertEqual((setup["user"], setup["form"]), ("lumi", form))
+                self.tearDown()
+        self.setUp()
+
     def test_lanman_session_setup(self):
         # WordCount 10: one password field, OEM strings; an unknown user is the guest.
         lanman = hex_bytes(SESSION_SETUP_HEADER.replace("01c0", "0140") + """
