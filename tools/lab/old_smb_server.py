@@ -1124,12 +1124,24 @@ class OldSmbServer:
 
 
 def main() -> int:
-    parser = argparse.ArgumentParser(description="An SMB1 server like the boxes' Samba 2.x, for the lab.")
-    parser.add_argument("--config", required=True, help="its JSON configuration (OldSmbServer writes one)")
+    parser = argparse.ArgumentParser(
+        description="An SMB1 server like the boxes' Samba 2.x, for the lab: run it only inside a lab "
+                    "namespace (tools/lab/lumiscan-lab exec BOX -- ...).",
+        epilog="Either --config, or --log with one --share or more (guest shares, writable).")
+    parser.add_argument("--config", help="its JSON configuration (OldSmbServer writes one)")
+    parser.add_argument("--kind", default="samba2-user", choices=list(KINDS), help="the kind of box")
+    parser.add_argument("--share", action="append", default=[], metavar="NAME=FOLDER", help="a guest share")
+    parser.add_argument("--log", help="the file its JSON lines go to")
     parser.add_argument("--lifetime", type=float, default=900.0, help="seconds until it ends by itself")
     arguments = parser.parse_args()
-    with open(arguments.config, encoding="utf-8") as handle:
-        config = json.load(handle)
+    if arguments.config:
+        with open(arguments.config, encoding="utf-8") as handle:
+            config = json.load(handle)
+    elif arguments.log and arguments.share and all("=" in s for s in arguments.share):
+        config = {"kind": arguments.kind, "log": arguments.log,
+                  "shares": [{"name": n, "path": p} for n, p in (s.split("=", 1) for s in arguments.share)]}
+    else:
+        parser.error("give --config FILE, or --log FILE and --share NAME=FOLDER")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     Server(config).serve(arguments.lifetime)
     return 0
