@@ -270,7 +270,7 @@ class OldSmbServerLab(unittest.TestCase):
             reply = client.negotiate(["PC NETWORK PROGRAM 1.0", "LANMAN1.0"])
             self.assertEqual(reply.words, struct.pack("<H", 0xFFFF))
 
-    def test_errors_in_the_style_of_each_kind(self):
+    def test_file_requests_and_errors_in_the_style_of_each_kind(self):
         for kind in (old_smb_kinds.SAMBA2_USER, old_smb_kinds.SAMBA2_OEM):
             nt = old_smb_kinds.KINDS[kind].status32
             with self.subTest(kind=kind), RawClient(ADDRESS[kind]) as client:
@@ -289,6 +289,25 @@ class OldSmbServerLab(unittest.TestCase):
                 self.assertEqual(unknown.status, 0xC0000002 if nt else dos(2, 22))  # ERRSRV/ERRbadcmd
                 no_share = client.tree_connect(anonymous.uid, f"\\\\{ADDRESS[kind]}\\NOPE")
                 self.assertEqual(no_share.status, 0xC00000CC if nt else dos(2, 6))  # ERRSRV/ERRinvnetname
+                read_only = client.tree_connect(anonymous.uid, f"\\\\{ADDRESS[kind]}\\RO")
+                # What a client asks before it copies: the folder, a file's size.
+                cases = [  # (request, name, NT status, DOS class and code)
+                    (0x10, "\\", 0, 0),
+                    (0x10, "\\nowhere", 0xC000003A, dos(1, 3)),  # ERRDOS/ERRbadpath
+                    (0x10, "\\readme.txt", 0xC000003A, dos(1, 3)),
+                    (0x08, "\\README.TXT", 0, 0),
+                    (0x08, "\\gone.txt", 0xC0000034, dos(1, 2)),  # ERRDOS/ERRbadfile
+                ]
+                for command, name, nt_status, dos_status in cases:
+                    reply = client.request(command, anonymous.uid, read_only.tid, b"",
+                                           b"\x04" + name.encode() + b"\0")
+                    self.assertEqual(reply.status, nt_status if nt else dos_status, name)
+                    if command == 0x08 and not nt_status:
+                        # Archive, 8 bytes, in the 32-bit size of this old request.
+                        attributes, _, size = struct.unpack_from("<HII", reply.words)
+                        self.assertEqual((attributes, size), (0x20, 8))
+                denied = client.nt_create(anonymous.uid, read_only.tid, "new.bin", disposition=5)
+                self.assertEqual(denied.status, 0xC0000022 if nt else dos(1, 5))  # ERRDOS/ERRnoaccess
 
     def test_writes_larger_than_the_buffer_are_refused(self):
         kind = old_smb_kinds.SAMBA2_SMALLBUF
