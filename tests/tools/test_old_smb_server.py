@@ -219,6 +219,20 @@ class ReadingRequests(unittest.TestCase):
         with open(os.path.join(self.folder.name, "new.bin"), "rb") as handle:
             self.assertEqual(handle.read(), b"hello")
 
+    def test_session_setup_and_tree_connect_in_one_chain(self):
+        # The session setup's block (44 bytes from offset 32) names the tree
+        # connect's block after it, at 76 (0x4c).
+        session = GUEST_SESSION.replace("0d ff 00 0000", "0d 75 00 4c00")
+        tree = TREE_CONNECT.split("\n", 2)[2]
+        chained = hex_bytes(SESSION_SETUP_HEADER.replace("01c0", "0140") + session + tree)
+        self.connection.handle_message(hex_bytes(NEGOTIATE))
+        [reply] = self.connection.handle_message(chained)
+        header = old_smb_server.HEADER.unpack_from(reply)
+        self.assertEqual((header[2], header[8], header[10]), (0, 1, 100), "status, tid and uid of the chain")
+        next_command, _, next_at = struct.unpack_from("<BBH", reply, 33)
+        self.assertEqual((next_command, reply[next_at]), (0x75, 3))
+        self.assertEqual(self.status(self.connection.handle_message(hex_bytes(NT_CREATE))[0]), 0)
+
     def test_damaged_requests_never_break_the_server(self):
         # The guest's run on a fresh connection each time, one of its
         # requests with a few bytes changed (the same ones every run):
