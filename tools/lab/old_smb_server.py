@@ -668,11 +668,10 @@ class Connection:
         path, relative = self.resolve(tree, name)
         fields = {"path": relative, "disposition": DISPOSITION_NAMES[disposition] if disposition < 6 else disposition}
         try:
-            result = self._open(tree, path, relative, access, disposition, options)
+            fid, action = self._open(tree, path, relative, access, disposition, options)
         except SmbError as error:
             self.log("create", **fields, verdict=error.status)
             raise
-        fid, open_file, action = result
         self.log("create", **fields, verdict="ok", action=("superseded", "opened", "created", "overwritten")[action],
                  fid=fid)
         info = os.stat(path)
@@ -682,7 +681,6 @@ class Connection:
         size = 0 if directory else info.st_size
         out_words = struct.pack("<BBHBHIQQQQIQQHHB", 0xFF, 0, 0, 0, fid, action, times, times, times, times,
                                 attributes, size, size, 0, 0, 1 if directory else 0)
-        del open_file
         return out_words, b""
 
     def _open(self, tree: Tree, path: str, relative: str, access: int, disposition: int, options: int):
@@ -727,9 +725,8 @@ class Connection:
         except OSError as error:
             raise SmbError("STATUS_DISK_FULL" if error.errno == 28 else "STATUS_ACCESS_DENIED", str(error)) from None
         fid = self.allocate("fid", self.files)
-        open_file = OpenFile(tree, relative, path, handle, wants_write and not directory)
-        self.files[fid] = open_file
-        return fid, open_file, action
+        self.files[fid] = OpenFile(tree, relative, path, handle, wants_write and not directory)
+        return fid, action
 
     def file_of(self, words: bytes, at: int) -> tuple[int, OpenFile]:
         fid = struct.unpack_from("<H", words, at)[0]
@@ -1001,7 +998,7 @@ def decode_netbios_name(payload: bytes) -> str:
     if not payload or payload[0] != 32 or len(payload) < 33:
         return ""
     half = payload[1:33]
-    raw = bytes(((half[i] - 0x41) << 4) | ((half[i + 1] - 0x41) & 0xF) for i in range(0, 32, 2))
+    raw = bytes((((half[i] - 0x41) & 0xF) << 4) | ((half[i + 1] - 0x41) & 0xF) for i in range(0, 32, 2))
     return f"{raw[:15].decode('latin-1').rstrip()}<{raw[15]:02x}>"
 
 
