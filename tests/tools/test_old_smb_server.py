@@ -8,6 +8,7 @@ from __future__ import annotations
 import json
 import os
 import pathlib
+import random
 import struct
 import sys
 import tempfile
@@ -238,7 +239,6 @@ class ReadingRequests(unittest.TestCase):
         # requests with a few bytes changed (the same ones every run):
         # each request gets a reply or, not being SMB1 at all, closes the
         # connection; none raises anything else.
-        import random  # pylint: disable=import-outside-toplevel
         generator = random.Random(1320)
         run = [hex_bytes(text) for text in GUEST_RUN]
         for _ in range(1500):

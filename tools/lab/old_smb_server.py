@@ -35,7 +35,6 @@ their lengths and what form they had.
 from __future__ import annotations
 
 import argparse
-import datetime
 import fnmatch
 import json
 import os
@@ -51,7 +50,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import old_smb_crypto as crypto  # noqa: E402  pylint: disable=wrong-import-position
-from old_smb_kinds import KINDS, Kind, kind_named  # noqa: E402,F401  pylint: disable=wrong-import-position
+from old_smb_kinds import KINDS, Kind, kind_named  # noqa: E402  pylint: disable=wrong-import-position
 
 # -- wire constants (MS-CIFS) -------------------------------------------------
 
