@@ -39,18 +39,19 @@ void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, cha
 
 bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& address, const std::string& user,
                                  const std::string& password) {
-    LinuxTcpConnector connector;
-    const SmbRouteChoice route = chooseSmbRoute(connector, address.empty() ? share.host : address);
+    const std::string host = address.empty() ? share.host : address;
+    auto known = routes_.find(host);
+    const SmbRouteChoice route = known != routes_.end() ? known->second : chooseSmbRoute(connector_, host);
+    // A host that did not answer is asked again at the next attempt.
+    if (route.route != SmbRoute::none) routes_[host] = route;
     lastProblem_ = route.problem;
     if (route.route == SmbRoute::none) return false;
     if (route.route == SmbRoute::ownClient) {
         // The address stands for the name: the old boxes' names are NetBIOS
         // names, which our client does not look up.
-        SystemRandomSource random;
-        smb1::Smb1ShareFiles own(connector, random);
-        const bool opened = own.connect("\\\\" + (address.empty() ? share.host : address) + "\\" + share.share,
-                                        user, password);
-        lastProblem_ = own.lastProblem();
+        const bool opened = own_.connect("\\\\" + host + "\\" + share.share, user, password);
+        lastProblem_ = own_.lastProblem();
+        own_.disconnect();
         return opened;
     }
     return openThroughLibrary(share, user, password);

@@ -2,8 +2,14 @@
 #pragma once
 
 #include <chrono>
+#include <map>
+#include <string>
 
+#include "platform/linux/linux_tcp_connector.h"
 #include "platform/linux/share_access_check.h"
+#include "platform/linux/smb_route.h"
+#include "platform/linux/system_random_source.h"
+#include "platform/smb1/smb1_share_files.h"
 
 namespace lumiscan::platform {
 
@@ -30,6 +36,12 @@ private:
 
     std::chrono::milliseconds timeout_;
     ShareProblem lastProblem_ = ShareProblem::None;
+    // Kept between checks so that Connect's attempts in a row do not each
+    // send a refused password to the box (it may lock the account).
+    LinuxTcpConnector connector_;
+    SystemRandomSource random_;
+    smb1::Smb1ShareFiles own_{connector_, random_};
+    std::map<std::string, SmbRouteChoice> routes_;  // by the host asked
 };
 
 }  // namespace lumiscan::platform

@@ -138,6 +138,11 @@ std::optional<std::uint32_t> Smb1ShareFiles::fileSize(std::string_view uncPath) 
     return size;
 }
 
+void Smb1ShareFiles::disconnect() {
+    if (connected_) writer_.disconnect();
+    connected_ = false;
+}
+
 bool Smb1ShareFiles::exists(std::string_view uncPath) { return fileSize(uncPath).has_value(); }
 
 }  // namespace lumiscan::smb1

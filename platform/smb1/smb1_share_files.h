@@ -44,6 +44,9 @@ public:
     bool exists(std::string_view uncPath) override;
     [[nodiscard]] platform::ShareProblem lastProblem() const override { return shareProblemOf(last_); }
 
+    // Ends the session held; a later call logs in again.
+    void disconnect();
+
     // The file's size, so a caller can tell a whole file from a cut one.
     std::optional<std::uint32_t> fileSize(std::string_view uncPath);
 
