@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <unordered_set>
 
 namespace lumiscan::wire {
 
@@ -148,14 +149,17 @@ std::int8_t loginVerdict(ByteView datagram) {
 
 std::vector<std::string> splitShareNames(std::string_view answer, std::size_t maxChars) {
     std::vector<std::string> names;
+    // A hostile answer of thousands of short names made a linear search
+    // for repeats quadratic; the names seen are views into the answer.
+    std::unordered_set<std::string_view> seen;
     std::size_t start = 0;
     while (start <= answer.size()) {
         std::size_t colon = answer.find(':', start);
         if (colon == std::string_view::npos) colon = answer.size();
         std::string_view piece = answer.substr(start, colon - start);
         if (!piece.empty()) {
-            std::string name(piece.substr(0, maxChars));
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+            const std::string_view name = piece.substr(0, maxChars);
+            if (seen.insert(name).second) names.emplace_back(name);
         }
         start = colon + 1;
     }

@@ -12,6 +12,13 @@ namespace {
 
 bool isLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 
+// NetBIOS names are matched without regard to case.
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 }  // namespace
 
 std::string mountRefusalNotice(const std::string& sessionError) {
@@ -56,13 +63,23 @@ bool LinuxDriveConnections::addConnection(char letter, const std::string& remote
     // becomes a URL, whoever the caller.
     auto share = parseRemoteName(remoteName);
     if (!share) return false;
-    if (!check_->canOpenShare(*share, user, password)) return false;
+    lastConnectProblem_ = ShareProblem::None;
+    std::string address;
+    if (auto it = addresses_.find(upperCase(share->host)); it != addresses_.end()) address = it->second;
+    if (!check_->canOpenShare(*share, address, user, password)) {
+        lastConnectProblem_ = check_->lastProblem();
+        return false;
+    }
     if (!store_.record(letter, remoteName)) return false;
     // The letter stands once recorded; a mount the session refuses only
     // means the file manager does not show it (the drive list says so).
     mountNotice_.clear();
     if (mounts_ && !mounts_->mount(*share, user, password)) mountNotice_ = mountRefusalNotice(mounts_->lastMountError());
     return true;
+}
+
+void LinuxDriveConnections::noteHostAddress(const std::string& host, const std::string& address) {
+    addresses_[upperCase(host)] = address;
 }
 
 bool LinuxDriveConnections::cancelConnection(char letter) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +36,13 @@ public:
     // Where the letter's share is mounted in the desktop session, if it is.
     std::optional<std::string> mountPlaceOf(char letter) override;
     std::string mountNotice() const override { return mountNotice_; }
+    void noteHostAddress(const std::string& host, const std::string& address) override;
+    [[nodiscard]] ShareProblem lastConnectProblem() const override { return lastConnectProblem_; }
     [[nodiscard]] const DriveStore& store() const { return store_; }
 
 private:
+    std::map<std::string, std::string> addresses_;  // by host name, upper case
+    ShareProblem lastConnectProblem_ = ShareProblem::None;
     DriveStore store_;
     std::unique_ptr<ShareAccessCheck> check_;
     std::unique_ptr<ShareMounts> mounts_;

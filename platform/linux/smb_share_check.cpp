@@ -5,7 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/linux_tcp_connector.h"
 #include "platform/linux/smb_client_library.h"
+#include "platform/linux/smb_errors.h"
+#include "platform/linux/smb_route.h"
+#include "platform/linux/system_random_source.h"
+#include "platform/smb1/smb1_share_files.h"
 
 namespace lumiscan::platform {
 
@@ -32,9 +37,33 @@ void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, cha
 
 }  // namespace
 
-bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& user, const std::string& password) {
+bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& address, const std::string& user,
+                                 const std::string& password) {
+    const std::string host = address.empty() ? share.host : address;
+    auto known = routes_.find(host);
+    const SmbRouteChoice route = known != routes_.end() ? known->second : chooseSmbRoute(connector_, host);
+    // A host that did not answer is asked again at the next attempt.
+    if (route.route != SmbRoute::none) routes_[host] = route;
+    lastProblem_ = route.problem;
+    if (route.route == SmbRoute::none) return false;
+    if (route.route == SmbRoute::ownClient) {
+        // The address stands for the name: the old boxes' names are NetBIOS
+        // names, which our client does not look up.
+        const bool opened = own_.connect("\\\\" + host + "\\" + share.share, user, password);
+        lastProblem_ = own_.lastProblem();
+        own_.disconnect();
+        return opened;
+    }
+    return openThroughLibrary(share, user, password);
+}
+
+bool SmbShareCheck::openThroughLibrary(const RemoteNameParts& share, const std::string& user,
+                                       const std::string& password) {
     const SmbClientLibrary* smb = smbClientLibrary();
-    if (smb == nullptr) return false;
+    if (smb == nullptr) {
+        lastProblem_ = ShareProblem::ClientLibraryMissing;
+        return false;
+    }
     const std::string sentUser = user.empty() ? kGuestUser : user;
     Credentials credentials{&sentUser, &password};
     const std::string url = smbShareUrl(share);
@@ -64,6 +93,7 @@ bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string
         NtlmV1Login older(*smb);
         error = attempt();
     }
+    lastProblem_ = shareOpenProblem(error, !user.empty());
     return error == 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/linux/smb_client_library.h"
+#include "platform/linux/smb_errors.h"
 
 namespace lumiscan::platform {
 
@@ -125,7 +126,34 @@ void SmbShareFiles::authenticate(SMBCCTX* context, const char* server, const cha
     copyInto(password, passwordSize, login.password);
 }
 
+SmbRouteChoice SmbShareFiles::routeFor(std::string_view uncPath) {
+    auto parts = splitUnc(uncPath);
+    if (!parts) return {SmbRoute::none, ShareProblem::None};
+    auto known = routes_.find(parts->server);
+    if (known != routes_.end()) return known->second;
+    SmbRouteChoice choice = chooseSmbRoute(connector_, parts->server);
+    // A server that did not answer is asked again next time; it may be
+    // starting.
+    if (choice.route != SmbRoute::none) routes_[parts->server] = choice;
+    return choice;
+}
+
 bool SmbShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
+    const SmbRouteChoice route = routeFor(uncPath);
+    lastProblem_ = route.problem;
+    if (route.route == SmbRoute::none) return false;
+    if (route.route == SmbRoute::ownClient) {
+        const bool connected = own_.connect(uncPath, user, password);
+        lastProblem_ = own_.lastProblem();
+        return connected;
+    }
+    const bool connected = connectThroughLibrary(uncPath, user, password);
+    if (!connected && lastProblem_ == ShareProblem::None && context() == nullptr)
+        lastProblem_ = ShareProblem::ClientLibraryMissing;
+    return connected;
+}
+
+bool SmbShareFiles::connectThroughLibrary(std::string_view uncPath, std::string_view user, std::string_view password) {
     auto parts = splitUnc(uncPath);
     auto shareUrl = shareUrlFromUnc(uncPath);
     if (!parts || !shareUrl || context() == nullptr) return false;
@@ -152,21 +180,41 @@ bool SmbShareFiles::connect(std::string_view uncPath, std::string_view user, std
         error = opens();
         if (error == 0) ntlmV1_ = std::move(older);
     }
+    lastProblem_ = shareOpenProblem(error, !guest);
     return error == 0;
 }
 
 bool SmbShareFiles::writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) {
+    const SmbRouteChoice route = routeFor(uncPath);
+    if (route.route == SmbRoute::none) {
+        lastProblem_ = route.problem;
+        return false;
+    }
+    if (route.route == SmbRoute::ownClient) {
+        const bool written = own_.writeWholeFile(uncPath, bytes);
+        lastProblem_ = own_.lastProblem();
+        return written;
+    }
     auto url = urlFromUnc(uncPath);
     if (!url || context() == nullptr) return false;
     const SmbClientLibrary& smb = *smbClientLibrary();
     SMBCFILE* file = smb.getFunctionOpen(context_)(context_, url->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        lastProblem_ = fileWriteProblem(errno);
+        return false;
+    }
     ssize_t written = smb.getFunctionWrite(context_)(context_, file, bytes.data(), bytes.size());
+    const int writeError = written < 0 ? errno : 0;
     bool closed = smb.getFunctionClose(context_)(context_, file) == 0;
-    return written == static_cast<ssize_t>(bytes.size()) && closed;
+    const bool whole = written == static_cast<ssize_t>(bytes.size()) && closed;
+    lastProblem_ = whole ? ShareProblem::None : fileWriteProblem(writeError);
+    return whole;
 }
 
 bool SmbShareFiles::exists(std::string_view uncPath) {
+    const SmbRouteChoice route = routeFor(uncPath);
+    if (route.route == SmbRoute::none) return false;
+    if (route.route == SmbRoute::ownClient) return own_.exists(uncPath);
     auto url = urlFromUnc(uncPath);
     if (!url || context() == nullptr) return false;
     struct stat status {};

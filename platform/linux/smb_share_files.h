@@ -7,7 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/linux_tcp_connector.h"
+#include "platform/linux/smb_route.h"
+#include "platform/linux/system_random_source.h"
 #include "platform/share_files.h"
+#include "platform/smb1/smb1_share_files.h"
 
 typedef struct _SMBCCTX SMBCCTX;  // NOLINT: libsmbclient's own name for its context
 
@@ -15,11 +19,13 @@ namespace lumiscan::platform {
 
 class NtlmV1Login;
 
-// Share files over SMB with libsmbclient: the Linux stand-in for Windows
-// networking's connections, file writes and existence tests. One object
-// keeps one client context, made at the first connect (the library is
-// loaded then, not when the object is), whose server connections later
-// calls reuse.
+// Share files over SMB: the Linux stand-in for Windows networking's
+// connections, file writes and existence tests. Each server is first asked
+// what it offers (smb_route.h): boxes with a raw challenge are written
+// through our own SMB1 client, everything else through libsmbclient. The
+// library's one client context is made at the first connect that needs it
+// (the library is loaded then, not when the object is), and its server
+// connections are reused by later calls.
 class SmbShareFiles final : public ShareFiles {
 public:
     // The login presented when the caller gives none. Windows would log on
@@ -39,6 +45,7 @@ public:
     bool connect(std::string_view uncPath, std::string_view user, std::string_view password) override;
     bool writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) override;
     bool exists(std::string_view uncPath) override;
+    [[nodiscard]] ShareProblem lastProblem() const override { return lastProblem_; }
 
     // "smb://198.18.0.2/HDD_1/.systemfile/.codepages/codepage.950" for
     // "\\198.18.0.2\HDD_1\.systemfile\.codepages\codepage.950", every part
@@ -55,6 +62,10 @@ private:
     static void authenticate(SMBCCTX* context, const char* server, const char* share, char* workgroup,
                              int workgroupSize, char* user, int userSize, char* password, int passwordSize);
 
+    // The client for the server of `uncPath`, chosen once per server.
+    SmbRouteChoice routeFor(std::string_view uncPath);
+    bool connectThroughLibrary(std::string_view uncPath, std::string_view user, std::string_view password);
+
     // The context, made on first use; null when the library or the context
     // could not be had.
     SMBCCTX* context();
@@ -68,6 +79,11 @@ private:
     // this client's writes (its connection may be made again).
     std::unique_ptr<NtlmV1Login> ntlmV1_;
     std::map<std::string, Login> logins_;  // by server, as the URLs name it
+    std::map<std::string, SmbRouteChoice> routes_;  // by server
+    LinuxTcpConnector connector_;
+    SystemRandomSource random_;
+    smb1::Smb1ShareFiles own_{connector_, random_};
+    ShareProblem lastProblem_ = ShareProblem::None;
 };
 
 }  // namespace lumiscan::platform

@@ -16,8 +16,10 @@ add_library(lumiscan_platform STATIC
   windows/windows_share_files.cpp
   windows/windows_net_errors.cpp
   windows/windows_admin_settings.cpp
+  windows/windows_tcp_stream.cpp
+  windows/windows_tcp_connector.cpp
 )
 lumiscan_target_flags(lumiscan_platform)
 target_compile_definitions(lumiscan_platform PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-target_link_libraries(lumiscan_platform PUBLIC lumiscan_platform_interfaces lumiscan_base
+target_link_libraries(lumiscan_platform PUBLIC lumiscan_platform_interfaces lumiscan_base lumiscan_smb1
   ws2_32 iphlpapi bcrypt wininet mpr shlwapi advapi32)

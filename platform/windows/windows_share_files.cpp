@@ -19,7 +19,30 @@ std::string shareOfUncPath(std::string_view uncPath) {
     return std::string(uncPath.substr(0, shareEnd));
 }
 
+namespace {
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
+bool WindowsShareFiles::ownClientHolds(std::string_view uncPath) const {
+    return ownClientShares_.count(upperCase(shareOfUncPath(uncPath))) != 0;
+}
+
+void WindowsShareFiles::takeOwnClientFor(std::string_view uncPath) {
+    ownClientShares_.insert(upperCase(shareOfUncPath(uncPath)));
+}
+
 bool WindowsShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
+    if (ownClientHolds(uncPath)) {
+        const bool connected = own_.connect(uncPath, user, password);
+        lastProblem_ = own_.lastProblem();
+        return connected;
+    }
     std::string remote = shareOfUncPath(uncPath);
     const std::string userText(user);
     const std::string passwordText(password);
@@ -32,13 +55,38 @@ bool WindowsShareFiles::connect(std::string_view uncPath, std::string_view user,
     // A second connection to a share already connected is no failure.
     if (rc == NO_ERROR || rc == ERROR_SESSION_CREDENTIAL_CONFLICT || rc == ERROR_ALREADY_ASSIGNED) return true;
     lastProblem_ = shareProblemOfNetError(rc);
+    // Windows' own client could not reach the share (no SMB1 client, most
+    // often): ours may. Its reason is the better one when it has one, since
+    // it spoke to the box itself.
+    if (own_.connect(uncPath, user, password)) {
+        takeOwnClientFor(uncPath);
+        lastProblem_ = ShareProblem::None;
+        return true;
+    }
+    if (own_.lastProblem() != ShareProblem::None) lastProblem_ = own_.lastProblem();
     return false;
 }
 
 bool WindowsShareFiles::writeWholeFile(std::string_view uncPath, std::span<const std::uint8_t> bytes) {
+    if (ownClientHolds(uncPath)) {
+        const bool written = own_.writeWholeFile(uncPath, bytes);
+        lastProblem_ = own_.lastProblem();
+        return written;
+    }
     const std::string path(uncPath);
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        lastProblem_ = shareProblemOfNetError(error);
+        // A share path Windows cannot open may still be open to our client.
+        if (path.rfind("\\\\", 0) == 0 && own_.writeWholeFile(uncPath, bytes)) {
+            takeOwnClientFor(uncPath);
+            lastProblem_ = ShareProblem::None;
+            return true;
+        }
+        if (own_.lastProblem() != ShareProblem::None) lastProblem_ = own_.lastProblem();
+        return false;
+    }
     bool ok = true;
     std::size_t done = 0;
     // WriteFile may write less than asked over a network: keep going until
@@ -54,6 +102,7 @@ bool WindowsShareFiles::writeWholeFile(std::string_view uncPath, std::span<const
 }
 
 bool WindowsShareFiles::exists(std::string_view uncPath) {
+    if (ownClientHolds(uncPath)) return own_.exists(uncPath);
     const std::string path(uncPath);
     return ::PathFileExistsA(path.c_str()) != FALSE;
 }

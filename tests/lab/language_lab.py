@@ -37,7 +37,9 @@ import lab_test_support as support
 from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
+import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
 import samba  # noqa: E402  pylint: disable=wrong-import-position
+from old_smb_server import OldSmbServer  # noqa: E402  pylint: disable=wrong-import-position
 
 # Offsets of the payload length in a query and in a command request; the
 # payload follows the length.
@@ -100,7 +102,8 @@ class LanguageBox:
               disk_state: str = "3", codepage: str = "850", share_name: str | None = None,
               silent_for: tuple[str, ...] = (), options: tuple[str, ...] = (), kind: str = samba.SMB1) -> None:
         """A fresh disk share called `share` from an smbd of `kind` (like the
-        real boxes unless told) and a fresh simulator that answers
+        real boxes unless told; a kind of old_smb_kinds runs the lab's own
+        Samba 2.x-like server instead) and a fresh simulator that answers
         `share_name` (default: the share's own name) to the share-name
         query."""
         self.stop_share()
@@ -110,10 +113,17 @@ class LanguageBox:
         self.folder = samba.disk_share_folder(self.root, share, with_folder=with_folder)
         workdir = os.path.join(self.scratch, f"{self.node}-smbd-{self._serial}")
         os.makedirs(workdir)
-        config = samba.write_config(workdir, [{"name": share, "path": self.root, "writable": writable}], kind)
-        self._smbd = self.lab.start(self.node, samba.smbd_argv(config), label=f"{self.node}-smbd-{self._serial}")
-        self._smbd_config = config
-        samba.wait_for_smbd(self.lab.namespace(self.node).name, self._smbd.popen)
+        shares = [{"name": share, "path": self.root, "writable": writable}]
+        if kind in old_smb_kinds.KINDS:
+            # The lab's own server in the way of the boxes' Samba 2.x.
+            old = OldSmbServer(workdir, shares, kind=kind)
+            self._smbd = old.start(self.lab, self.node)
+            self._smbd_config = old.config_path
+        else:
+            config = samba.write_config(workdir, shares, kind)
+            self._smbd = self.lab.start(self.node, samba.smbd_argv(config), label=f"{self.node}-smbd-{self._serial}")
+            self._smbd_config = config
+            samba.wait_for_smbd(self.lab.namespace(self.node).name, self._smbd.popen)
         self.start_simulator(self.simulator_options(disk_state=disk_state, codepage=codepage,
                                                     share_name=share if share_name is None else share_name,
                                                     silent_for=silent_for, options=options))

@@ -31,7 +31,8 @@ import unittest
 
 import lab_test_support as support
 import language_lab
-import samba  # tools/lab, on the path through lab_test_support
+import old_smb_kinds  # tools/lab, on the path through lab_test_support
+import samba
 import test_window_lab
 from language_lab import LanguageBox, Payload
 
@@ -98,6 +99,13 @@ INSTALL_ROWS = [
                r"HDD_1\.systemfile\.codepages", "866"),
     InstallRow("Cyrillic on a box with today's Samba defaults (SMB2/3 on 445)", "Cyrillic", "HDD_1", 2,
                r"HDD_1\.systemfile\.codepages", "866", kind=samba.CURRENT),
+    # The boxes' own Samba 2.x, in each way a maker set it up: raw challenge,
+    # LM/NTLMv1 only, guest by bad user, share level, a null session only,
+    # OEM strings with DOS errors, a 4356-byte buffer.
+    *[InstallRow(f"Cyrillic on an old box: {old_smb_kinds.KINDS[kind].text}", "Cyrillic", "HDD_1", 2,
+                 r"HDD_1\.systemfile\.codepages", "866", kind=kind)
+      for kind in (old_smb_kinds.SAMBA2_USER, old_smb_kinds.SAMBA2_SHARE, old_smb_kinds.SAMBA2_NOGUEST,
+                   old_smb_kinds.SAMBA2_OEM, old_smb_kinds.SAMBA2_SMALLBUF)],
     # Samba finds the share whatever the case; the folder keeps the box's spelling.
     InstallRow("share name answered in lower case", "Japanese SJIS", "HDD_1", 2,
                r"hdd_1\.systemfile\.codepages", "932", share_name="hdd_1"),

@@ -16,6 +16,7 @@
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
 #include "platform/linux/smb_client_library.h"
+#include "platform/linux/smb_route.h"
 #include "platform/linux/spawn_command_starter.h"
 
 using namespace lumiscan;
@@ -43,8 +44,10 @@ std::string fileText(const fs::path& path) {
 
 class FakeShareCheck final : public ShareAccessCheck {
 public:
-    bool canOpenShare(const RemoteNameParts& share, const std::string& user, const std::string& password) override {
-        calls.push_back(share.host + "\\" + share.share + " " + user + ":" + password);
+    bool canOpenShare(const RemoteNameParts& share, const std::string& address, const std::string& user,
+                      const std::string& password) override {
+        calls.push_back(share.host + "\\" + share.share + (address.empty() ? "" : "@" + address) + " " + user + ":" +
+                        password);
         return opens;
     }
     bool opens = true;
@@ -89,6 +92,48 @@ struct DriveConnectionsFixture : ::testing::Test {
                                                          std::move(ownMounts));
     }
 };
+
+TEST_F(DriveConnectionsFixture, TheCheckGetsTheAddressTheDiscoveryFoundForTheName) {
+    // Old boxes' names are NetBIOS names our own client cannot look up; any
+    // spelling of the name finds the address.
+    drives->noteHostAddress("nas-a", "198.18.1.20");
+    EXPECT_TRUE(drives->addConnection('Z', "\\\\NAS-A\\HDD_1", "", ""));
+    EXPECT_TRUE(drives->addConnection('Y', "\\\\OTHER\\HDD_1", "", ""));
+    EXPECT_EQ(check->calls, (std::vector<std::string>{"NAS-A\\HDD_1@198.18.1.20 :", "OTHER\\HDD_1 :"}));
+}
+
+TEST(SmbRoute, TheOfferChoosesTheClient) {
+    // Boxes with a raw challenge always get our client; today's servers
+    // keep the library (NTLMv2, SMB2/3) while it can be loaded.
+    using smb1::Smb1Outcome;
+    struct Case {
+        const char* what;
+        Smb1Outcome outcome;
+        bool extendedSecurity;
+        bool library;
+        SmbRoute route;
+        ShareProblem problem;
+    } cases[] = {
+        {"raw challenge", Smb1Outcome::ok, false, true, SmbRoute::ownClient, ShareProblem::None},
+        {"raw challenge, no library", Smb1Outcome::ok, false, false, SmbRoute::ownClient, ShareProblem::None},
+        {"extended security", Smb1Outcome::ok, true, true, SmbRoute::library, ShareProblem::None},
+        {"extended security, no library", Smb1Outcome::ok, true, false, SmbRoute::ownClient, ShareProblem::None},
+        {"SMB1 off", Smb1Outcome::noDialect, false, true, SmbRoute::library, ShareProblem::None},
+        {"SMB1 off, no library", Smb1Outcome::noDialect, false, false, SmbRoute::none,
+         ShareProblem::ClientLibraryMissing},
+        {"nothing listening", Smb1Outcome::noServer, false, true, SmbRoute::none, ShareProblem::NoServer},
+        {"silent", Smb1Outcome::timedOut, false, true, SmbRoute::none, ShareProblem::TimedOut},
+        {"unreadable answer", Smb1Outcome::protocolError, false, true, SmbRoute::library, ShareProblem::None},
+    };
+    for (const auto& c : cases) {
+        smb1::Smb1Offer offer;
+        offer.outcome = c.outcome;
+        offer.extendedSecurity = c.extendedSecurity;
+        const auto choice = routeForOffer(offer, c.library);
+        EXPECT_EQ(choice.route, c.route) << c.what;
+        EXPECT_EQ(choice.problem, c.problem) << c.what;
+    }
+}
 
 TEST_F(DriveConnectionsFixture, AddRecordsOnlyAfterTheShareLetTheUserInAndNeverThePassword) {
     check->opens = false;

@@ -1,0 +1,182 @@
+# SPDX-License-Identifier: MIT
+"""The password hashes and 24-byte responses an old SMB1 server checks:
+the LM hash and the NT hash, and the LM and NTLMv1 responses made from
+them over the server's 8-byte challenge (MS-NLMP 3.3.1).
+
+DES and MD4 are written out here because Debian 12's Python has neither
+(OpenSSL 3 dropped MD4 from hashlib, and the standard library never had
+DES). Both are slow and only for the lab's few logins.
+"""
+
+from __future__ import annotations
+
+import struct
+
+# -- DES (FIPS 46-3) ---------------------------------------------------------
+
+_PC1 = (57, 49, 41, 33, 25, 17, 9, 1, 58, 50, 42, 34, 26, 18,
+        10, 2, 59, 51, 43, 35, 27, 19, 11, 3, 60, 52, 44, 36,
+        63, 55, 47, 39, 31, 23, 15, 7, 62, 54, 46, 38, 30, 22,
+        14, 6, 61, 53, 45, 37, 29, 21, 13, 5, 28, 20, 12, 4)
+_PC2 = (14, 17, 11, 24, 1, 5, 3, 28, 15, 6, 21, 10,
+        23, 19, 12, 4, 26, 8, 16, 7, 27, 20, 13, 2,
+        41, 52, 31, 37, 47, 55, 30, 40, 51, 45, 33, 48,
+        44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32)
+_SHIFTS = (1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1)
+_IP = (58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+       62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+       57, 49, 41, 33, 25, 17, 9, 1, 59, 51, 43, 35, 27, 19, 11, 3,
+       61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7)
+_FP = (40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
+       38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
+       36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
+       34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9, 49, 17, 57, 25)
+_E = (32, 1, 2, 3, 4, 5, 4, 5, 6, 7, 8, 9, 8, 9, 10, 11, 12, 13,
+      12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21, 22, 23, 24, 25,
+      24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1)
+_P = (16, 7, 20, 21, 29, 12, 28, 17, 1, 15, 23, 26, 5, 18, 31, 10,
+      2, 8, 24, 14, 32, 27, 3, 9, 19, 13, 30, 6, 22, 11, 4, 25)
+_SBOX = (
+    (14, 4, 13, 1, 2, 15, 11, 8, 3, 10, 6, 12, 5, 9, 0, 7,
+     0, 15, 7, 4, 14, 2, 13, 1, 10, 6, 12, 11, 9, 5, 3, 8,
+     4, 1, 14, 8, 13, 6, 2, 11, 15, 12, 9, 7, 3, 10, 5, 0,
+     15, 12, 8, 2, 4, 9, 1, 7, 5, 11, 3, 14, 10, 0, 6, 13),
+    (15, 1, 8, 14, 6, 11, 3, 4, 9, 7, 2, 13, 12, 0, 5, 10,
+     3, 13, 4, 7, 15, 2, 8, 14, 12, 0, 1, 10, 6, 9, 11, 5,
+     0, 14, 7, 11, 10, 4, 13, 1, 5, 8, 12, 6, 9, 3, 2, 15,
+     13, 8, 10, 1, 3, 15, 4, 2, 11, 6, 7, 12, 0, 5, 14, 9),
+    (10, 0, 9, 14, 6, 3, 15, 5, 1, 13, 12, 7, 11, 4, 2, 8,
+     13, 7, 0, 9, 3, 4, 6, 10, 2, 8, 5, 14, 12, 11, 15, 1,
+     13, 6, 4, 9, 8, 15, 3, 0, 11, 1, 2, 12, 5, 10, 14, 7,
+     1, 10, 13, 0, 6, 9, 8, 7, 4, 15, 14, 3, 11, 5, 2, 12),
+    (7, 13, 14, 3, 0, 6, 9, 10, 1, 2, 8, 5, 11, 12, 4, 15,
+     13, 8, 11, 5, 6, 15, 0, 3, 4, 7, 2, 12, 1, 10, 14, 9,
+     10, 6, 9, 0, 12, 11, 7, 13, 15, 1, 3, 14, 5, 2, 8, 4,
+     3, 15, 0, 6, 10, 1, 13, 8, 9, 4, 5, 11, 12, 7, 2, 14),
+    (2, 12, 4, 1, 7, 10, 11, 6, 8, 5, 3, 15, 13, 0, 14, 9,
+     14, 11, 2, 12, 4, 7, 13, 1, 5, 0, 15, 10, 3, 9, 8, 6,
+     4, 2, 1, 11, 10, 13, 7, 8, 15, 9, 12, 5, 6, 3, 0, 14,
+     11, 8, 12, 7, 1, 14, 2, 13, 6, 15, 0, 9, 10, 4, 5, 3),
+    (12, 1, 10, 15, 9, 2, 6, 8, 0, 13, 3, 4, 14, 7, 5, 11,
+     10, 15, 4, 2, 7, 12, 9, 5, 6, 1, 13, 14, 0, 11, 3, 8,
+     9, 14, 15, 5, 2, 8, 12, 3, 7, 0, 4, 10, 1, 13, 11, 6,
+     4, 3, 2, 12, 9, 5, 15, 10, 11, 14, 1, 7, 6, 0, 8, 13),
+    (4, 11, 2, 14, 15, 0, 8, 13, 3, 12, 9, 7, 5, 10, 6, 1,
+     13, 0, 11, 7, 4, 9, 1, 10, 14, 3, 5, 12, 2, 15, 8, 6,
+     1, 4, 11, 13, 12, 3, 7, 14, 10, 15, 6, 8, 0, 5, 9, 2,
+     6, 11, 13, 8, 1, 4, 10, 7, 9, 5, 0, 15, 14, 2, 3, 12),
+    (13, 2, 8, 4, 6, 15, 11, 1, 10, 9, 3, 14, 5, 0, 12, 7,
+     1, 15, 13, 8, 10, 3, 7, 4, 12, 5, 6, 11, 0, 14, 9, 2,
+     7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8,
+     2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11),
+)
+
+
+def _permute(value: int, width: int, table: tuple[int, ...]) -> int:
+    """Bit i of the result (from the left) is bit table[i] of `value`
+    (from the left, counting from 1), as the standard numbers them."""
+    result = 0
+    for position in table:
+        result = (result << 1) | ((value >> (width - position)) & 1)
+    return result
+
+
+def _subkeys(key: bytes) -> list[int]:
+    permuted = _permute(int.from_bytes(key, "big"), 64, _PC1)
+    left, right = permuted >> 28, permuted & 0x0FFFFFFF
+    keys = []
+    for shift in _SHIFTS:
+        left = ((left << shift) | (left >> (28 - shift))) & 0x0FFFFFFF
+        right = ((right << shift) | (right >> (28 - shift))) & 0x0FFFFFFF
+        keys.append(_permute((left << 28) | right, 56, _PC2))
+    return keys
+
+
+def _feistel(half: int, subkey: int) -> int:
+    mixed = _permute(half, 32, _E) ^ subkey
+    out = 0
+    for box in range(8):
+        six = (mixed >> (42 - 6 * box)) & 0x3F
+        row = ((six >> 4) & 2) | (six & 1)
+        out = (out << 4) | _SBOX[box][row * 16 + ((six >> 1) & 0xF)]
+    return _permute(out, 32, _P)
+
+
+def des_encrypt(key: bytes, block: bytes) -> bytes:
+    """One 8-byte block under an 8-byte key (parity bits ignored)."""
+    data = _permute(int.from_bytes(block, "big"), 64, _IP)
+    left, right = data >> 32, data & 0xFFFFFFFF
+    for subkey in _subkeys(key):
+        left, right = right, left ^ _feistel(right, subkey)
+    return _permute((right << 32) | left, 64, _FP).to_bytes(8, "big")
+
+
+def des_key_from_7(seven: bytes) -> bytes:
+    """The 8-byte DES key of 7 key bytes (MS-NLMP 6, "DES"): 7 bits each,
+    the lowest bit left for parity."""
+    bits = int.from_bytes(seven, "big")
+    return bytes(((bits >> (49 - 7 * i)) & 0x7F) << 1 for i in range(8))
+
+
+def desl(key16: bytes, data: bytes) -> bytes:
+    """DESL() of MS-NLMP: the 16-byte key padded to 21 and cut into three
+    DES keys, each encrypting the same 8 bytes."""
+    key = key16 + bytes(21 - len(key16))
+    return b"".join(des_encrypt(des_key_from_7(key[i:i + 7]), data) for i in (0, 7, 14))
+
+
+# -- MD4 (RFC 1320) ----------------------------------------------------------
+
+def _rotl(value: int, count: int) -> int:
+    value &= 0xFFFFFFFF
+    return ((value << count) | (value >> (32 - count))) & 0xFFFFFFFF
+
+
+def md4(message: bytes) -> bytes:
+    length = len(message) * 8
+    message += b"\x80" + bytes((55 - len(message)) % 64) + struct.pack("<Q", length)
+    a, b, c, d = 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476
+    for start in range(0, len(message), 64):
+        x = struct.unpack("<16I", message[start:start + 64])
+        aa, bb, cc, dd = a, b, c, d
+        for i in (0, 4, 8, 12):
+            a = _rotl(a + ((b & c) | (~b & d)) + x[i], 3)
+            d = _rotl(d + ((a & b) | (~a & c)) + x[i + 1], 7)
+            c = _rotl(c + ((d & a) | (~d & b)) + x[i + 2], 11)
+            b = _rotl(b + ((c & d) | (~c & a)) + x[i + 3], 19)
+        for i in (0, 1, 2, 3):
+            a = _rotl(a + ((b & c) | (b & d) | (c & d)) + x[i] + 0x5A827999, 3)
+            d = _rotl(d + ((a & b) | (a & c) | (b & c)) + x[i + 4] + 0x5A827999, 5)
+            c = _rotl(c + ((d & a) | (d & b) | (a & b)) + x[i + 8] + 0x5A827999, 9)
+            b = _rotl(b + ((c & d) | (c & a) | (d & a)) + x[i + 12] + 0x5A827999, 13)
+        for i in (0, 2, 1, 3):
+            a = _rotl(a + (b ^ c ^ d) + x[i] + 0x6ED9EBA1, 3)
+            d = _rotl(d + (a ^ b ^ c) + x[i + 8] + 0x6ED9EBA1, 9)
+            c = _rotl(c + (d ^ a ^ b) + x[i + 4] + 0x6ED9EBA1, 11)
+            b = _rotl(b + (c ^ d ^ a) + x[i + 12] + 0x6ED9EBA1, 15)
+        a, b, c, d = ((a + aa) & 0xFFFFFFFF, (b + bb) & 0xFFFFFFFF,
+                      (c + cc) & 0xFFFFFFFF, (d + dd) & 0xFFFFFFFF)
+    return struct.pack("<4I", a, b, c, d)
+
+
+# -- the hashes and responses ------------------------------------------------
+
+def lm_hash(password: str) -> bytes:
+    """LMOWFv1: the password upper-cased in the OEM code page, cut or padded
+    to 14 bytes, each half the key that encrypts "KGS!@#$%"."""
+    raw = password.upper().encode("cp850", errors="replace")[:14]
+    raw += bytes(14 - len(raw))
+    return b"".join(des_encrypt(des_key_from_7(raw[i:i + 7]), b"KGS!@#$%") for i in (0, 7))
+
+
+def nt_hash(password: str) -> bytes:
+    """NTOWFv1: MD4 of the password in UTF-16LE."""
+    return md4(password.encode("utf-16-le"))
+
+
+def lm_response(password: str, challenge: bytes) -> bytes:
+    return desl(lm_hash(password), challenge)
+
+
+def ntlmv1_response(password: str, challenge: bytes) -> bytes:
+    return desl(nt_hash(password), challenge)
