@@ -174,6 +174,10 @@ class WineCliLabTest(support.LabTestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertIn(windows_text, done.stdout)
                 self.assertNotIn(linux_text, done.stdout)
+                # The host's sentences are set into the command's own text:
+                # together they must still fit a console of 80 columns.
+                wide = [line for line in done.stdout.splitlines() if len(line) > 80]
+                self.assertEqual(wide, [])
 
     def test_exit_codes_and_messages_match_the_linux_cli(self):
         cases = [
