@@ -77,6 +77,9 @@ int NetworkLayer::discardWaiting(int interfaceIndex, std::chrono::microseconds w
     if (!table_.valid(interfaceIndex)) return 0;
     platform::ReceiveSocket* socket = table_.entries[static_cast<std::size_t>(interfaceIndex)].receiveSocket.get();
     if (!socket) return 0;
+    // A window is one cycle's wait, which a coarse system tick would stretch.
+    std::optional<platform::Clock::FineWaits> fineWaits;
+    if (window.count() > 0) fineWaits.emplace(clock_);
     const auto end = clock_.now() + window;
     int dropped = 0;
     while (dropped < kMostDiscarded) {

@@ -76,54 +76,75 @@ struct TimedLan {
     }
 };
 
-std::ptrdiff_t countOf(const std::vector<std::string>& calls, const std::string& call) {
-    return std::count(calls.begin(), calls.end(), call);
+// The periods asked for and given back, when each begin is followed by
+// its end and every sleep falls between the two; -1 otherwise.
+int wellFormedPairs(const std::vector<std::string>& calls) {
+    int pairs = 0;
+    bool held = false;
+    for (const auto& call : calls) {
+        if (call == "begin 1") {
+            if (held) return -1;
+            held = true;
+        } else if (call == "end 1") {
+            if (!held) return -1;
+            held = false;
+            ++pairs;
+        } else if (!held) {
+            return -1;
+        }
+    }
+    return held ? -1 : pairs;
 }
 
-// One period asked for before the first sleep and given back after the
-// last, on every way out of the exchange.
+std::vector<std::string> callsSince(RecordingTimerCalls& timer, std::size_t before) {
+    auto calls = timer.calls();
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(before));
+    return calls;
+}
+
+// A period asked for before the first sleep and given back after the last,
+// on every way out of the exchange.
 TEST(WindowsClock, AsksForTheFinePeriodAroundEachExchangeAndGivesItBack) {
     struct Case {
         const char* why;
         std::function<void(TimedLan&)> run;
-        bool sleeps;
+        int pairs;
     };
     const std::vector<Case> cases = {
-        {"discovery", [](TimedLan& lan) { discoverDevices(lan.layer, lan.state.deviceList, 3, 3); }, true},
+        {"discovery", [](TimedLan& lan) { discoverDevices(lan.layer, lan.state.deviceList, 3, 3); }, 1},
         {"an answered query",
          [](TimedLan& lan) {
              lan.box.answers[11] = "3";
              EXPECT_EQ(lan.tx.diskStateQuery(), 1);
          },
-         false},
+         1},
         {"an unanswered query, to its last cycle",
          [](TimedLan& lan) {
              lan.box.silent = true;
              EXPECT_EQ(lan.tx.diskStateQuery(), 0);
          },
-         true},
+         1},
+        // One cycle's wait for a repeated refusal to drop, then the query.
+        {"a login",
+         [](TimedLan& lan) {
+             lan.state.loginUser = "admin";
+             EXPECT_EQ(lan.tx.loginQuery(), 1);
+         },
+         2},
         {"a send that throws",
          [](TimedLan& lan) {
              lan.net.onSend = [](int, const wire::Bytes&) { throw std::runtime_error("the stack failed"); };
              EXPECT_THROW(lan.tx.diskStateQuery(), std::runtime_error);
          },
-         false},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         TimedLan lan;
         const auto before = lan.timer.calls().size();
         c.run(lan);
-        auto calls = lan.timer.calls();
-        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(before));
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.front(), "begin 1");
-        EXPECT_EQ(calls.back(), "end 1");
-        EXPECT_EQ(countOf(calls, "begin 1"), 1);
-        EXPECT_EQ(countOf(calls, "end 1"), 1);
-        if (c.sleeps) {
-            EXPECT_GT(calls.size(), 2u);
-        }
+        const auto calls = callsSince(lan.timer, before);
+        EXPECT_EQ(wellFormedPairs(calls), c.pairs) << ::testing::PrintToString(calls);
     }
 }
 
@@ -139,12 +160,10 @@ TEST(WindowsClock, HoldsOnePeriodAroundDiscoveryOnSeveralLans) {
     const auto before = lan.timer.calls().size();
     discoverDevices(lan.layer, lan.state.deviceList, 3, 3);
     EXPECT_EQ(lan.state.deviceList.count(), 2);
-    auto calls = lan.timer.calls();
-    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(before));
-    ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls.front(), "begin 1");
-    EXPECT_EQ(calls.back(), "end 1");
-    EXPECT_EQ(countOf(calls, "begin 1") + countOf(calls, "end 1"), 2);
+    const auto calls = callsSince(lan.timer, before);
+    EXPECT_EQ(wellFormedPairs(calls), 1) << ::testing::PrintToString(calls);
+    // Both lanes' pauses: 2 sends' and 31 cycles' each.
+    EXPECT_EQ(calls.size(), 2u + 2u * (2 + 31));
 }
 
 TEST(WindowsClock, NestedHoldsMakeOnePairAndARefusedPeriodIsNotGivenBack) {
