@@ -22,9 +22,10 @@ void restoreConsoleCodePages() {
     if (const UINT input = inputCodePageBefore.exchange(0)) ::SetConsoleCP(input);
 }
 
-// Ctrl+C, Ctrl+Break and closing the console end the process without
-// running atexit: put the pages back, then let the next handler (the
-// system's, which ends the process) go on.
+// Ctrl+C, Ctrl+Break and closing the console end the process through
+// ExitProcess, which need not run atexit functions: put the pages back
+// here, then let the next handler (the system's, which ends the process)
+// go on.
 BOOL WINAPI restoreOnConsoleControl(DWORD) {
     restoreConsoleCodePages();
     return FALSE;

@@ -33,6 +33,17 @@ TEMPLATE_PREFIX = WINDOWS_BUILD / "wine"
 WINE64 = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 
+# An nftables ruleset for a box's namespace in which its port 80 drops
+# every packet: no answer, no refusal (the flows' and the window's labs).
+DROP_WEB_PORT = """
+table inet boxwall {
+  chain input {
+    type filter hook input priority 0; policy accept;
+    tcp dport 80 drop
+  }
+}
+"""
+
 PC_LAN1 = "198.18.1.1"
 PC_LAN2 = "198.18.2.1"
 

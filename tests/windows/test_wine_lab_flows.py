@@ -51,15 +51,6 @@ CONFIG = {
     ],
 }
 
-DROP_WEB_PORT = """
-table inet boxwall {
-  chain input {
-    type filter hook input priority 0; policy accept;
-    tcp dport 80 drop
-  }
-}
-"""
-
 # Far above what the check takes on Linux (its 2-second looks, then a
 # rediscovery) and far below the minutes a connect left to the system's
 # own retries takes: the bound a command that hangs overruns.
@@ -109,8 +100,8 @@ class WineFlowsLabTest(support.LabTestCase):
             reg.write(browser_registry_file("LabBrowser", f"C:\\{BROWSER_BATCH}"))
         imported = cls.lab.run("pc", [wine.WINE64, "reg", "import", reg.name], timeout=60, env=cls.wine_env)
         assert imported.returncode == 0, imported.stdout + imported.stderr
-        dropped = cls.lab.namespace("dropweb").run(["nft", "-f", "-"], input=DROP_WEB_PORT, capture_output=True,
-                                                     text=True, timeout=20)
+        dropped = cls.lab.namespace("dropweb").run(["nft", "-f", "-"], input=wine.DROP_WEB_PORT,
+                                                   capture_output=True, text=True, timeout=20)
         assert dropped.returncode == 0, dropped.stderr
         cls.web_log = os.path.join(cls.lab.workdir, "web.jsonl")
         web_page.start_web_page(cls.lab, "web", "WEB", WEB, log=cls.web_log)

@@ -27,7 +27,7 @@ sys.path.insert(0, str(REPO / "tests" / "lab"))
 sys.path.insert(0, str(REPO / "tests" / "windows"))
 
 import lab_test_support as support  # noqa: E402  pylint: disable=wrong-import-position
-from test_wine_lab import WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
+from test_wine_lab import DROP_WEB_PORT, WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
 
 WINDOWS_BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
 # The program's window driving itself (never installed; ui/windows/).
@@ -39,15 +39,6 @@ ABOUT_COMMAND = 0x10
 # Generous: Wine's first window of a prefix loads fonts and the theme.
 WINDOW_TIMEOUT = 120
 
-# Port 80 of a box dropping every packet: no answer, no refusal.
-DROP_WEB_PORT = """
-table inet boxwall {
-  chain input {
-    type filter hook input priority 0; policy accept;
-    tcp dport 80 drop
-  }
-}
-"""
 # Far above the probe's own 3-second deadline, far below the two minutes
 # of connect retries a probe without one waited for.
 ENDING_BOUND = 30
