@@ -34,7 +34,10 @@ def in_console(command: str) -> str:
     env = {**os.environ, "WINEPREFIX": str(BUILD / "wine"), "WINEDEBUG": "-all",
            "WINEDLLOVERRIDES": "mscoree,mshtml="}
     env.pop("DISPLAY", None)
-    master, slave = pty.openpty()
+    try:
+        master, slave = pty.openpty()
+    except OSError as error:
+        raise unittest.SkipTest(f"no pseudo-terminal to make a console of: {error}") from error
     try:
         process = subprocess.Popen([WINE64, "cmd", "/c", command], stdin=slave, stdout=slave, stderr=slave,
                                    env=env, start_new_session=True)
