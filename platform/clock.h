@@ -34,6 +34,27 @@ public:
     virtual void beginLanes(int /*count*/) {}
     virtual void runInLane(int /*index*/, const std::function<void()>& work) { work(); }
     virtual void endLanes() {}
+
+    // Between these, waits of a few milliseconds follow one another (an
+    // exchange's 10 ms cycles, discovery's 20 ms pauses). A clock whose
+    // sleeps round up to a coarse system tick asks for a finer one here and
+    // gives it back at the matching end; holds may nest and may come from
+    // several threads. Others need nothing.
+    virtual void beginFineWaits() {}
+    virtual void endFineWaits() {}
+
+    // Holds the finer tick for as long as it lives, whichever way the
+    // scope is left.
+    class FineWaits {
+    public:
+        explicit FineWaits(Clock& clock) : clock_(clock) { clock_.beginFineWaits(); }
+        ~FineWaits() { clock_.endFineWaits(); }
+        FineWaits(const FineWaits&) = delete;
+        FineWaits& operator=(const FineWaits&) = delete;
+
+    private:
+        Clock& clock_;
+    };
 };
 
 }  // namespace lumiscan::platform

@@ -152,6 +152,9 @@ void discoverDevices(NetworkLayer& network, DeviceList& devices, std::uint8_t fi
     devices.clearDeviceList();
     if (network.interfaceTable().interfaceCount() == 0) return;
     const wire::Bytes request = wire::buildDiscoveryRequest(network.clientId());
+    // Held on this thread around every lane: 32 waits of 10 ms and pauses
+    // of 20 ms per entry, each rounded up to a coarse system tick otherwise.
+    const platform::Clock::FineWaits fineWaits(network.clock());
     const auto heard = listenOnEveryEntry(network, request, firstFilter, secondFilter);
 
     // Entry by entry, each in the order it read its replies: the list the

@@ -77,6 +77,9 @@ int NetworkLayer::discardWaiting(int interfaceIndex, std::chrono::microseconds w
     if (!table_.valid(interfaceIndex)) return 0;
     platform::ReceiveSocket* socket = table_.entries[static_cast<std::size_t>(interfaceIndex)].receiveSocket.get();
     if (!socket) return 0;
+    // A window is one cycle's wait, which a coarse system tick would stretch.
+    std::optional<platform::Clock::FineWaits> fineWaits;
+    if (window.count() > 0) fineWaits.emplace(clock_);
     const auto end = clock_.now() + window;
     int dropped = 0;
     while (dropped < kMostDiscarded) {
@@ -101,6 +104,10 @@ std::chrono::milliseconds NetworkLayer::nominalLongestWait(int countedCycles, in
 }
 
 std::optional<wire::Bytes> NetworkLayer::exchange(int interfaceIndex, wire::ByteView request, const ExchangePlan& plan) {
+    // The cycles are 10 ms waits and 100 ms pauses: on a system tick of
+    // 15.6 ms each would last a tick or more, and the exchange up to 1.6
+    // times its designed length.
+    const platform::Clock::FineWaits fineWaits(clock_);
     // Datagrams of other kinds do not use up a cycle, so a stream of them
     // could hold the window forever; twice the nominal wait is the hard end.
     const auto deadline = clock_.now() + 2 * nominalLongestWait(plan.countedCycles, plan.preSendCycles);

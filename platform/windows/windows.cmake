@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # lumiscan_platform for Windows: the narrow interfaces of platform/ over
-# Windows Sockets, WinINet, WNet, the registry and Kernel32.
+# Windows Sockets, WNet, the registry, Kernel32 and winmm's timer period.
 add_library(lumiscan_platform STATIC
   windows/windows_network_stack.cpp
   windows/windows_clock.cpp
+  windows/windows_timer_calls.cpp
   windows/windows_random_source.cpp
   windows/windows_system_facts.cpp
   windows/windows_console.cpp
@@ -22,4 +23,4 @@ add_library(lumiscan_platform STATIC
 lumiscan_target_flags(lumiscan_platform)
 target_compile_definitions(lumiscan_platform PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(lumiscan_platform PUBLIC lumiscan_platform_interfaces lumiscan_base lumiscan_smb1
-  ws2_32 iphlpapi bcrypt wininet mpr shlwapi advapi32)
+  ws2_32 iphlpapi bcrypt mpr shlwapi advapi32 winmm)

@@ -16,7 +16,10 @@ private:
 };
 
 // Makes the console show the programs' UTF-8 output as UTF-8 instead of
-// through the OEM code page. Harmless when the output is a file or a pipe.
+// through the OEM code page, and puts the console's own code pages back
+// when the program ends (returning from main, exit, Ctrl+C, Ctrl+Break or
+// the console's close), so the shell and what runs after it keep theirs.
+// Harmless when there is no console. Once per process.
 void useUtf8ConsoleOutput();
 
 }  // namespace lumiscan::platform

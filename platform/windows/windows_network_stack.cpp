@@ -57,6 +57,14 @@ sockaddr_in socketAddress(const std::array<std::uint8_t, 4>& octets, std::uint16
     return sa;
 }
 
+// A prefix length beyond 32 is no IPv4 subnet: the netmask stays unknown.
+std::array<std::uint8_t, 4> netmaskOfPrefix(unsigned prefixLength) {
+    if (prefixLength == 0 || prefixLength > 32) return {};
+    const std::uint32_t mask = ~std::uint32_t{0} << (32 - prefixLength);
+    return {static_cast<std::uint8_t>(mask >> 24), static_cast<std::uint8_t>(mask >> 16),
+            static_cast<std::uint8_t>(mask >> 8), static_cast<std::uint8_t>(mask)};
+}
+
 // The older releases passed these flags as one byte, which Windows takes
 // too; a full BOOL is what its documentation asks for and what Wine passes
 // on to the Linux kernel unchanged.
@@ -158,6 +166,10 @@ std::vector<LocalAddress> WindowsNetworkStack::localAddresses() {
             const auto* sin = reinterpret_cast<const sockaddr_in*>(sa);
             std::memcpy(address.octets.data(), &sin->sin_addr.s_addr, 4);
             if (address.octets[0] == 127) continue;
+            // Discovery listens on addresses of different LANs at the same
+            // time; without the netmask every adapter would count as one LAN
+            // with all the others and be asked one after another.
+            address.netmask = netmaskOfPrefix(unicast->OnLinkPrefixLength);
             address.interfaceIndex = adapter->IfIndex;
             address.interfaceName = adapter->AdapterName ? adapter->AdapterName : "";
             result.push_back(address);

@@ -51,8 +51,10 @@ public:
                 "set a default web browser in Windows' settings (Default apps)"};
     }
     HostHelpTexts hostHelpTexts() const override {
-        return {"The letter is a Windows network drive, kept in the user's profile so that it\n"
-                "comes back at the next logon.\n",
+        // The map help puts the first sentence behind "this LAN. ": its
+        // first line is kept short enough for 80 columns there.
+        return {"The letter is a Windows network drive, kept in the user's profile so\n"
+                "that it comes back at the next logon.\n",
                 "The letter's network drive goes, also from the user's profile.\n",
                 "and the share, as Windows' network drives name them (no mount: \"-\", null in\n"
                 "JSON).\n",

@@ -2,7 +2,6 @@
 #include "platform/windows/windows_system_facts.h"
 
 #include <windows.h>
-#include <lmcons.h>
 
 namespace lumiscan::platform {
 
@@ -20,7 +19,9 @@ std::optional<WindowsVersionRecord> WindowsSystemFacts::windowsVersion() {
 }
 
 std::string WindowsSystemFacts::logonName() {
-    char name[UNLEN + 1] = {};
+    // The login dialog's buffer: logon names are at most 20 characters, so
+    // nothing longer (UNLEN + 1 is 257) would ever be filled.
+    char name[128] = {};
     DWORD size = sizeof name;
     if (!::GetUserNameA(name, &size)) return {};
     return name;

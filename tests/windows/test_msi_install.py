@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import os
 import pathlib
+import re
 import shutil
 import struct
 import subprocess
@@ -29,12 +30,63 @@ WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 SHORTCUT_FOLDER = "Start Menu/Programs/Corvane Lumiscan Utility"
 
 
+def msi_table(msi: pathlib.Path, table: str) -> list[dict[str, str]]:
+    """The rows of one table of the MSI, as msiinfo exports them: a line
+    of column names, one of column types, one naming the table, then one
+    line per row, fields separated by tabs."""
+    msiinfo = shutil.which("msiinfo")
+    if not msiinfo:
+        raise AssertionError("msiinfo is missing (package msitools; scripts/build-windows installs it)")
+    text = subprocess.run([msiinfo, "export", str(msi), table], capture_output=True, text=True, check=True,
+                          timeout=60).stdout
+    lines = text.replace("\r\n", "\n").split("\n")
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def netsh_words(command: str) -> dict[str, str]:
+    """key=value words of a netsh command line; quotes around a value go."""
+    return {key.lower(): value.strip('"') for key, value in re.findall(r'(\w+)=("[^"]*"|\S+)', command)}
+
+
+def built_msi() -> pathlib.Path:
+    msis = sorted(BUILD.glob("lumiscan-*-x64.msi"))
+    if not msis:
+        raise AssertionError(f"no MSI in {BUILD}: cmake --build {BUILD} --target lumiscan_msi")
+    return msis[-1]
+
+
+class MsiFirewallRuleTest(unittest.TestCase):
+    """The inbound rule the installer adds, read from its tables: Wine's
+    netsh has no firewall, so no install under Wine can show it."""
+
+    def test_each_program_gets_the_replies_from_any_address(self):
+        msi = built_msi()
+        actions = {row["Action"]: row for row in msi_table(msi, "CustomAction")}
+        sequence = {row["Action"]: row for row in msi_table(msi, "InstallExecuteSequence")}
+        adding = {name: netsh_words(row["Target"]) for name, row in actions.items()
+                  if row["Source"] == "NETSH" and "add rule" in row["Target"]}
+        programs = sorted(words.get("program", "") for words in adding.values())
+        self.assertEqual(programs, ["[INSTALLDIR]lumiscan-cli.exe", "[INSTALLDIR]lumiscan.exe"])
+        for name, words in adding.items():
+            with self.subTest(words["program"]):
+                self.assertEqual({key: words.get(key) for key in ("dir", "action", "protocol", "localport")},
+                                 {"dir": "in", "action": "allow", "protocol": "UDP", "localport": "13579"})
+                # A box at its factory address, or left at a wrong one,
+                # answers from outside the PC's subnet: those are the boxes
+                # whose LAN settings most need fixing.
+                self.assertIn(words.get("remoteip", "any"), ("any", "*"), words)
+                self.assertEqual(sequence[name]["Condition"], "NOT REMOVE")
+        removing = [name for name, row in actions.items()
+                    if row["Source"] == "NETSH" and "delete rule" in row["Target"]]
+        self.assertEqual([sequence[name]["Condition"] for name in removing], ['REMOVE="ALL"'])
+        self.assertEqual({netsh_words(actions[name]["Target"])["name"] for name in [*adding, *removing]},
+                         {"Corvane Lumiscan Utility"})
+
+
 class MsiUnderWineTest(unittest.TestCase):
     def setUp(self):
-        msis = sorted(BUILD.glob("lumiscan-*-x64.msi"))
-        if not msis:
-            self.fail(f"no MSI in {BUILD}: cmake --build {BUILD} --target lumiscan_msi")
-        self.msi = msis[-1]
+        self.msi = built_msi()
         self.work = pathlib.Path(tempfile.mkdtemp(prefix="lumiscan-msi-"))
         self.prefix = self.work / "wine"
         # The template's server writes its registry when it ends: wait for it.

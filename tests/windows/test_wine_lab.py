@@ -33,6 +33,17 @@ TEMPLATE_PREFIX = WINDOWS_BUILD / "wine"
 WINE64 = shutil.which("wine64") or "/usr/lib/wine/wine64"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 
+# An nftables ruleset for a box's namespace in which its port 80 drops
+# every packet: no answer, no refusal (the flows' and the window's labs).
+DROP_WEB_PORT = """
+table inet boxwall {
+  chain input {
+    type filter hook input priority 0; policy accept;
+    tcp dport 80 drop
+  }
+}
+"""
+
 PC_LAN1 = "198.18.1.1"
 PC_LAN2 = "198.18.2.1"
 
@@ -115,8 +126,25 @@ class WineCliLabTest(support.LabTestCase):
         self.assertEqual(by_name["GAMMA"]["interface"], PC_LAN2)
         key = lambda record: record["ip"]  # noqa: E731
         self.assertEqual(sorted(records, key=key), sorted(json.loads(linux.stdout), key=key))
-        print(f"\ndiscover: lumiscan-cli.exe under Wine {windows_seconds:.2f} s, "
-              f"lumiscan-cli {linux_seconds:.2f} s", file=sys.stderr)
+        started = time.monotonic()
+        one_lan = self.windows_cli("--interface", PC_LAN1, "discover", "--json")
+        one_lan_seconds = time.monotonic() - started
+        self.assertEqual(one_lan.returncode, 0, one_lan.stderr)
+        print(f"\ndiscover, two LANs: lumiscan-cli.exe under Wine {windows_seconds:.2f} s "
+              f"(one LAN: {one_lan_seconds:.2f} s), lumiscan-cli {linux_seconds:.2f} s", file=sys.stderr)
+
+    def test_the_two_lans_listen_at_once(self):
+        """The adapters' netmasks reach the interface table, so the two LANs
+        are two groups, each listening on a thread of its own (the unit
+        test reads the real adapters of the lab PC's namespace)."""
+        tests = WINDOWS_BUILD / "bin" / "lumiscan_unit_tests.exe"
+        done = self.lab.run("pc", [WINE64, str(tests), "--gtest_filter=WindowsNetworkStack.LabAdapters*"],
+                            timeout=support.CLI_TIMEOUT,
+                            env={**self.wine_env, "LUMISCAN_LAB_PC_ADDRESSES": f"{PC_LAN1}/24 {PC_LAN2}/24"})
+        output = normalised(done.stdout)
+        self.assertEqual(done.returncode, 0, output)
+        self.assertIn("[  PASSED  ] 1 test.", output)
+        self.assertNotIn("SKIPPED", output)
 
     def test_transactions_answer_as_on_linux(self):
         for args in (["status", "198.18.2.20", "--json"], ["shares", "198.18.1.10", "--json"],
@@ -157,6 +185,10 @@ class WineCliLabTest(support.LabTestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertIn(windows_text, done.stdout)
                 self.assertNotIn(linux_text, done.stdout)
+                # The host's sentences are set into the command's own text:
+                # together they must still fit a console of 80 columns.
+                wide = [line for line in done.stdout.splitlines() if len(line) > 80]
+                self.assertEqual(wide, [])
 
     def test_exit_codes_and_messages_match_the_linux_cli(self):
         cases = [

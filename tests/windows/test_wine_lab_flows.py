@@ -34,6 +34,7 @@ PC = "198.18.76.1"
 NAS = "198.18.76.10"
 WEB = "198.18.76.20"
 NO_WEB = "198.18.76.21"
+DROPPED_WEB = "198.18.76.22"
 
 CONFIG = {
     "lans": [{"name": "lan1", "subnet": "198.18.76.0/24"}],
@@ -44,8 +45,16 @@ CONFIG = {
         {"name": "web", "interfaces": [{"lan": "lan1", "addresses": [WEB + "/24"]}], "simulator": {"name": "WEB"}},
         {"name": "noweb", "interfaces": [{"lan": "lan1", "addresses": [NO_WEB + "/24"]}],
          "simulator": {"name": "NO-WEB"}},
+        # Port 80 drops every packet: no answer, no refusal.
+        {"name": "dropweb", "interfaces": [{"lan": "lan1", "addresses": [DROPPED_WEB + "/24"]}],
+         "simulator": {"name": "DROPPED-WEB"}},
     ],
 }
+
+# Far above what the check takes on Linux (its 2-second looks, then a
+# rediscovery) and far below the minutes a connect left to the system's
+# own retries takes: the bound a command that hangs overruns.
+DROPPED_PORT_BOUND = 20
 
 # Where the browser's batch file writes its command line, in the prefix's C:.
 RECORD_NAME = "labweb.txt"
@@ -91,11 +100,15 @@ class WineFlowsLabTest(support.LabTestCase):
             reg.write(browser_registry_file("LabBrowser", f"C:\\{BROWSER_BATCH}"))
         imported = cls.lab.run("pc", [wine.WINE64, "reg", "import", reg.name], timeout=60, env=cls.wine_env)
         assert imported.returncode == 0, imported.stdout + imported.stderr
+        dropped = cls.lab.namespace("dropweb").run(["nft", "-f", "-"], input=wine.DROP_WEB_PORT,
+                                                   capture_output=True, text=True, timeout=20)
+        assert dropped.returncode == 0, dropped.stderr
         cls.web_log = os.path.join(cls.lab.workdir, "web.jsonl")
         web_page.start_web_page(cls.lab, "web", "WEB", WEB, log=cls.web_log)
 
-    def windows_cli(self, *args: str, input_text: str = "") -> subprocess.CompletedProcess:
-        done = self.lab.run("pc", [wine.WINE64, str(wine.CLI_EXE), *args], timeout=support.CLI_TIMEOUT,
+    def windows_cli(self, *args: str, input_text: str = "", timeout: float = support.CLI_TIMEOUT
+                    ) -> subprocess.CompletedProcess:
+        done = self.lab.run("pc", [wine.WINE64, str(wine.CLI_EXE), *args], timeout=timeout,
                             input_text=input_text, env=self.wine_env)
         done.stdout = wine.normalised(done.stdout)
         done.stderr = wine.normalised(done.stderr)
@@ -151,6 +164,27 @@ class WineFlowsLabTest(support.LabTestCase):
         time.sleep(0.5)  # a browser started by mistake would have written by now
         self.assertFalse(self.record.exists())
 
+    def test_open_web_of_a_box_whose_web_port_drops_ends_as_on_linux(self):
+        """The probe gives up on its own: neither the check nor the end of
+        the program waits for the system's connect retries."""
+        self.record.unlink(missing_ok=True)
+        started = time.monotonic()
+        linux = support.run_cli(self.lab, "open-web", DROPPED_WEB)
+        linux_seconds = time.monotonic() - started
+        started = time.monotonic()
+        try:
+            windows = self.windows_cli("open-web", DROPPED_WEB, timeout=DROPPED_PORT_BOUND)
+        except subprocess.TimeoutExpired:
+            self.fail(f"lumiscan-cli.exe open-web was still running after {DROPPED_PORT_BOUND} s "
+                      f"(lumiscan-cli: {linux_seconds:.2f} s)")
+        windows_seconds = time.monotonic() - started
+        self.assertEqual(windows.returncode, 3, windows.stdout + windows.stderr)
+        self.assertIn("Device is no longer available.", windows.stderr)
+        self.assertEqual((windows.returncode, windows.stdout, windows.stderr),
+                         (linux.returncode, linux.stdout, linux.stderr))
+        self.assertFalse(self.record.exists())
+        print(f"\nopen-web, port 80 dropped: lumiscan-cli.exe under Wine {windows_seconds:.2f} s, "
+              f"lumiscan-cli {linux_seconds:.2f} s", file=sys.stderr)
 
     def test_map_fails_cleanly_as_wines_drive_connections_always_do(self):
         # Wine's WNetAddConnection2A fails (no network) before anything

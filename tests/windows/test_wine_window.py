@@ -27,7 +27,7 @@ sys.path.insert(0, str(REPO / "tests" / "lab"))
 sys.path.insert(0, str(REPO / "tests" / "windows"))
 
 import lab_test_support as support  # noqa: E402  pylint: disable=wrong-import-position
-from test_wine_lab import WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
+from test_wine_lab import DROP_WEB_PORT, WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
 
 WINDOWS_BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
 # The program's window driving itself (never installed; ui/windows/).
@@ -38,6 +38,10 @@ ABOUT_ITEM = "About Network Storage Adapter(&A)..."
 ABOUT_COMMAND = 0x10
 # Generous: Wine's first window of a prefix loads fonts and the theme.
 WINDOW_TIMEOUT = 120
+
+# Far above the probe's own 3-second deadline, far below the two minutes
+# of connect retries a probe without one waited for.
+ENDING_BOUND = 30
 
 CONFIG = {
     "lans": [{"name": "lan1", "subnet": "198.18.1.0/24"}, {"name": "lan2", "subnet": "198.18.2.0/24"}],
@@ -143,6 +147,36 @@ class WineWindowLabTest(support.LabTestCase):
         self.assertEqual(lines[-1]["event"], "done")
         print(f"\nthe window under Wine: first discovery {discovered['ms']} ms, "
               f"start to first paint {seconds_to_shown:.2f} s", file=sys.stderr)
+
+    def test_window_ends_at_once_after_a_box_whose_web_port_drops(self):
+        """Configuration on a box whose port 80 drops every packet: the
+        check gives up at its 2-second looks, and the program, ended right
+        after, is not held by the probe it started."""
+        alpha = self.lab.namespace("alpha")
+        dropped = alpha.run(["nft", "-f", "-"], input=DROP_WEB_PORT, capture_output=True, text=True, timeout=20)
+        self.assertEqual(dropped.returncode, 0, dropped.stderr)
+        self.addCleanup(alpha.run, ["nft", "delete", "table", "inet", "boxwall"], capture_output=True, timeout=20)
+        report = pathlib.Path(self.lab.workdir) / "dropped-web-report.jsonl"
+        env = {**self.wine_env, "LUMISCAN_WINDOW_REPORT": str(report),
+               "LUMISCAN_WINDOW_STEPS": "198.18.1.10 configuration", "LUMISCAN_WINDOW_STEP_MS": "300"}
+        window = self.lab.start("pc", [WINE64, str(WINDOW_EXE)], env=env, label="window-dropped-web")
+        released = support.wait_until(
+            lambda: any(line["event"] == "released" for line in read_lines(report)), timeout=WINDOW_TIMEOUT, step=0.1)
+        self.assertTrue(released, f"Configuration never returned; report: {read_lines(report)}")
+        after_release = time.monotonic()
+        try:
+            window.popen.wait(timeout=ENDING_BOUND)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the window's process was still there {ENDING_BOUND} s after Configuration returned")
+        ending_seconds = time.monotonic() - after_release
+        self.assertEqual(window.popen.returncode, 0, pathlib.Path(window.stderr_path).read_text(errors="replace"))
+        lines = read_lines(report)
+        messages = [line["text"] for line in lines if line["event"] == "message"]
+        self.assertEqual(messages, ["Device is no longer available."])
+        self.assertEqual(lines[-1]["event"], "done")
+        pressed = next(line for line in lines if line["event"] == "released")
+        print(f"\nConfiguration on a box whose port 80 drops: {pressed['ms']} ms; the process ended "
+              f"{ending_seconds:.2f} s after it returned", file=sys.stderr)
 
     def test_system_menu_ends_with_the_about_item_whose_command_opens_about(self):
         report = pathlib.Path(self.lab.workdir) / "probe-report.jsonl"

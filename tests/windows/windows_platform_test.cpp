@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/windows_browser_registry.h"
@@ -16,6 +21,9 @@
 #include "platform/windows/windows_net_errors.h"
 #include "platform/windows/windows_share_files.h"
 #include "platform/windows/windows_system_facts.h"
+#include "protocol/interface_table.h"
+#include "protocol/shared_lans.h"
+#include "protocol/wire_format.h"
 
 namespace lumiscan::platform {
 namespace {
@@ -134,6 +142,52 @@ TEST(WindowsNetworkStack, StartsAndListsNoLoopbackAndAtMostEight) {
     EXPECT_LE(addresses.size(), 8u);
     for (const auto& a : addresses) EXPECT_NE(a.octets[0], 127);
     stack.stop();
+}
+
+// The PC's addresses of a lab (tests/windows/test_wine_lab.py runs this in
+// the lab PC's namespace), as "ADDRESS/PREFIX" words. Elsewhere the
+// machine's own adapters are unknown and the test is skipped.
+std::vector<std::pair<std::string, int>> labAddresses() {
+    std::vector<std::pair<std::string, int>> result;
+    const char* text = std::getenv("LUMISCAN_LAB_PC_ADDRESSES");
+    std::istringstream words(text ? text : "");
+    for (std::string word; words >> word;) {
+        const auto slash = word.find('/');
+        result.emplace_back(word.substr(0, slash), std::stoi(word.substr(slash + 1)));
+    }
+    return result;
+}
+
+// Without the netmask every adapter counted as one LAN with all the
+// others, so discovery listened on one after another: a PC with Hyper-V,
+// WSL or VPN adapters waited a second for each of them.
+TEST(WindowsNetworkStack, LabAdaptersCarryTheirNetmasksAndListenAtOnce) {
+    const auto expected = labAddresses();
+    if (expected.empty()) GTEST_SKIP() << "LUMISCAN_LAB_PC_ADDRESSES names no lab address";
+    WindowsNetworkStack stack;
+    ASSERT_TRUE(stack.start());
+    InterfaceTable table;
+    for (const auto& local : stack.localAddresses()) {
+        InterfaceEntry entry;
+        entry.local = local;
+        table.entries.push_back(std::move(entry));
+    }
+    stack.stop();
+    ASSERT_EQ(table.entries.size(), expected.size());
+    std::vector<std::vector<int>> apart;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& local = table.entries[i].local;
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(wire::addressText(local.octets), expected[i].first);
+        const std::uint32_t mask = expected[i].second == 0 ? 0 : ~std::uint32_t{0} << (32 - expected[i].second);
+        EXPECT_EQ(local.netmask, (std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(mask >> 24),
+                                                             static_cast<std::uint8_t>(mask >> 16),
+                                                             static_cast<std::uint8_t>(mask >> 8),
+                                                             static_cast<std::uint8_t>(mask)}));
+        apart.push_back({static_cast<int>(i)});
+    }
+    // The lab's LANs do not overlap: each address listens on a thread of its own.
+    EXPECT_EQ(groupEntriesByLan(table), apart);
 }
 
 }  // namespace
