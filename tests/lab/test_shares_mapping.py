@@ -228,9 +228,13 @@ class SharesMappingLab(unittest.TestCase):
         self.assertEqual(self.home.store_text(), "")
 
     def test_name_that_does_not_resolve(self):
+        # The box is asked at the address the discovery found, whatever its
+        # name: box2 serves no shares at all, and that is what the user hears
+        # instead of a refused guest.
         done = self.cli("map", BOX2, "HDD_1", "Z")
         self.assertEqual(done.returncode, 1, done.stdout)
-        self.assertIn(f"\\\\{UNKNOWN_NAME}\\HDD_1 did not let a guest in", done.stderr)
+        self.assertIn(f"No file sharing (SMB) server answers for \\\\{UNKNOWN_NAME}\\HDD_1", done.stderr)
+        self.assertNotIn("did not let a guest in", done.stderr)
         self.assertIn(FAILED, done.stderr)
         self.assertEqual(self.home.store_text(), "")
 
