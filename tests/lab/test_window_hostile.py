@@ -186,7 +186,10 @@ CASES = [
     # language dialog does not open again: its pre-checks find no box.
     Case("Language install: gone after the pre-checks", ["--vanish-after", "5"], [NAS_IP, "language", "ok"],
          opened=[LANGUAGE_DIALOG, LOADING_DIALOG],
-         messages=["Please check hard drives.", "Multi-language options are not supported on this device."],
+         # The box is gone, its SMB server with it, and the failure says so.
+         messages=["Please check hard drives.\nNo file sharing (SMB) server answers for \\\\198.18.1.20\\HDD_a "
+                   "on port 139 or 445. Check that the box is switched on and its disk is ready, then try again.",
+                   "Multi-language options are not supported on this device."],
          exchanges=INSTALL_EXCHANGES + ["disk-state"] * 10, pauses=2 + 10 + 5 + 10, step_ms=2500),
 ]
 
