@@ -12,7 +12,9 @@ std::string shareProblemText(platform::ShareProblem problem, std::string_view sh
             return "No file sharing (SMB) server answers for " + where +
                    " on port 139 or 445. Check that the box is switched on and its disk is ready, then try again.";
         case ShareProblem::Unreachable:
-            return where + " could not be reached. Check that the box is switched on and on this LAN, then try again.";
+            return "The box or its share " + where +
+                   " could not be reached. Check that the box is switched on and on this LAN, and the share's name, "
+                   "then try again.";
         case ShareProblem::PlaintextOnly:
             return where +
                    " asks for passwords in plain text, which this utility never sends. Turn on the box's "
@@ -32,8 +34,9 @@ std::string shareProblemText(platform::ShareProblem problem, std::string_view sh
         case ShareProblem::DiskFull: return "The disk behind " + where + " is full. Make room on it, then try again.";
         case ShareProblem::Smb1ClientMissing:
             return "This PC has no SMB 1.0 client, and the box's shares speak only SMB 1. Turn on the Windows "
-                   "feature \"SMB 1.0/CIFS Client\" (in \"Turn Windows features on or off\", under \"SMB 1.0/CIFS "
-                   "File Sharing Support\"), restart the PC, and try again. The language install does not need it.";
+                   "feature \"SMB 1.0/CIFS Client\" (Control Panel > Programs > Turn Windows features on or off > "
+                   "SMB 1.0/CIFS File Sharing Support), restart the PC, and try again. SMB 1 is old and "
+                   "unencrypted: use it only on a LAN you trust. The language install does not need it.";
         case ShareProblem::ClientLibraryMissing:
             return "This PC's SMB client library could not be loaded, so " + where +
                    " cannot be reached. Install the package named above, then try again.";
