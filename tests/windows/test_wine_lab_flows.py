@@ -196,12 +196,13 @@ class WineFlowsLabTest(support.LabTestCase):
         smbd_dir = os.path.join(self.lab.workdir, "smbd")
         smbd = samba.start_smbd(self.lab.namespace("web").name, smbd_dir, [{"name": "HDD_1", "path": share_root}])
         self.addCleanup(samba.stop_smbd, smbd)
+        # Wine's networking answers as a PC that cannot reach the share, and
+        # that is what the user is told: not a refused guest, not SMB1.
         failed = ("Error: Failed to map drive.\n"
-                  "Check the user name and password, and that the box's name 'WEB' can be looked up on this LAN"
-                  " (its NetBIOS name or DNS).\n")
+                  "The box or its share \\\\WEB\\HDD_1 could not be reached. Check that the box is switched on "
+                  "and on this LAN, and the share's name, then try again.\n")
         rows = [
-            ("guest, then no login to try", [], "",
-             "\\\\WEB\\HDD_1 did not let a guest in; give --user NAME to log in.\n" + failed),
+            ("guest, then no login to try", [], "", failed),
             ("guest, then the named user with the password from standard input", ["--user", "lumi"], "secret\n",
              failed),
         ]
