@@ -246,6 +246,25 @@ class LanguageInstallLab(unittest.TestCase):
         # Written as the guest the share maps every login onto.
         self.assertEqual(pwd.getpwuid((folder / "unicode_map.866").stat().st_uid).pw_name, "nobody")
 
+    def test_installs_without_the_smb_client_library(self):
+        # A PC whose libsmbclient is gone (or no longer speaks NT1): our
+        # own client writes to every SMB1 box, NTLMSSP to the one that
+        # offers extended security; a box that speaks only SMB2 and later
+        # is left, with the reason.
+        library = _smb_client_library_file()
+        for kind, code in ((old_smb_kinds.SAMBA2_USER, 0), (samba.SMB1, 0), (samba.CURRENT, 1)):
+            with self.subTest(kind=kind):
+                self.nas.serve(share="HDD_1", kind=kind)
+                argv = LanguageBox.install_argv(NAS, "Cyrillic", PC_LAN1, "--no-wait")
+                done = self.lab.run("pc", ["unshare", "-m", "sh", "-c", 'mount --bind /dev/null "$0" && exec "$@"',
+                                           library, *argv], timeout=support.CLI_TIMEOUT, input_text="")
+                self.assertEqual(done.returncode, code, done.stderr)
+                if code == 0:
+                    self.assertEqual(self.nas.share_files(), self.expected_files("Cyrillic", 2, "HDD_1"))
+                else:
+                    self.assertIn("SMB client library could not be loaded", done.stderr)
+                    self.assertEqual(self.nas.share_files(), {})
+
     # -- installs that fail --------------------------------------------------
 
     def test_failed_copies(self):
@@ -475,6 +494,15 @@ def load_tests(loader: unittest.TestLoader, _tests, _pattern) -> unittest.TestSu
     names = sorted(loader.getTestCaseNames(LanguageInstallLab),
                    key=lambda name: name == "test_restart_wait_runs_its_full_time")
     return unittest.TestSuite(LanguageInstallLab(name) for name in names)
+
+
+def _smb_client_library_file() -> str:
+    """The file dlopen finds for libsmbclient.so.0."""
+    listing = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True, check=True).stdout
+    for line in listing.splitlines():
+        if line.strip().startswith("libsmbclient.so.0 ") and "=>" in line:
+            return os.path.realpath(line.split("=>")[1].strip())
+    raise unittest.SkipTest("libsmbclient.so.0 is not installed")
 
 
 if __name__ == "__main__":
