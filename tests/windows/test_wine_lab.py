@@ -73,6 +73,23 @@ def copy_prefix(template: pathlib.Path, target: pathlib.Path) -> None:
     shutil.copytree(template, target, symlinks=True)
 
 
+def start_wine_pc(lab) -> dict[str, str]:
+    """A Wine prefix of the lab's own for its PC, copied from the template,
+    with its server running in the PC's namespace (stopped by the lab);
+    returns the environment that runs programs in it. The first program of
+    a prefix starts Wine's own services, which keep its output open for as
+    long as the server runs: a trivial one starts them, with its output in
+    the lab's log file."""
+    prefix = pathlib.Path(lab.workdir) / "wine-pc"
+    copy_prefix(TEMPLATE_PREFIX, prefix)
+    env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    os.environ.pop("DISPLAY", None)
+    # -f: stays in the foreground so the lab stops it; -p: no idle exit.
+    lab.start("pc", [WINESERVER, "-f", "-p"], env=env, label="wineserver")
+    lab.start("pc", [WINE64, "cmd", "/c", "exit"], env=env, label="wine-first").popen.wait(timeout=60)
+    return env
+
+
 def normalised(text: str) -> str:
     """Console output of a Windows program ends its lines with CRLF."""
     return text.replace("\r\n", "\n")
@@ -84,17 +101,7 @@ class WineCliLabTest(support.LabTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        prefix = pathlib.Path(cls.lab.workdir) / "wine-pc"
-        copy_prefix(TEMPLATE_PREFIX, prefix)
-        cls.wine_env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
-        os.environ.pop("DISPLAY", None)
-        # -f: stays in the foreground so the lab stops it; -p: no idle exit.
-        cls.lab.start("pc", [WINESERVER, "-f", "-p"], env=cls.wine_env, label="wineserver")
-        # The first program of a prefix starts Wine's own services, which
-        # keep its output open for as long as the server runs: a trivial
-        # one starts them, with its output in the lab's log file.
-        first = cls.lab.start("pc", [WINE64, "cmd", "/c", "exit"], env=cls.wine_env, label="wine-first")
-        first.popen.wait(timeout=60)
+        cls.wine_env = start_wine_pc(cls.lab)
 
     def windows_cli(self, *args: str, input_text: str = ""):
         done = self.lab.run("pc", [WINE64, str(CLI_EXE), *args], timeout=support.CLI_TIMEOUT,

@@ -80,16 +80,8 @@ class WineFlowsLabTest(support.LabTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.prefix = pathlib.Path(cls.lab.workdir) / "wine-pc"
-        wine.copy_prefix(wine.TEMPLATE_PREFIX, cls.prefix)
-        cls.wine_env = {"WINEPREFIX": str(cls.prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
-        os.environ.pop("DISPLAY", None)
-        # -f: stays in the foreground so the lab stops it; -p: no idle exit.
-        cls.lab.start("pc", [wine.WINESERVER, "-f", "-p"], env=cls.wine_env, label="wineserver")
-        # Wine's own services keep the first program's output open for as
-        # long as the server runs: a trivial one starts them, into a log file.
-        first = cls.lab.start("pc", [wine.WINE64, "cmd", "/c", "exit"], env=cls.wine_env, label="wine-first")
-        first.popen.wait(timeout=60)
+        cls.wine_env = wine.start_wine_pc(cls.lab)
+        cls.prefix = pathlib.Path(cls.wine_env["WINEPREFIX"])
         cls.drive_c = cls.prefix / "drive_c"
         cls.record = cls.drive_c / RECORD_NAME
         (cls.drive_c / BROWSER_BATCH).write_bytes(

@@ -57,14 +57,7 @@ class WineLanguageInstallLabTest(support.LabTestCase):
         cls.scratch = tempfile.mkdtemp(prefix="lumiscan-wine-language-")
         os.chmod(cls.scratch, 0o755)
         cls.addClassCleanup(shutil.rmtree, cls.scratch, ignore_errors=True)
-        prefix = pathlib.Path(cls.lab.workdir) / "wine-pc"
-        wine.copy_prefix(wine.TEMPLATE_PREFIX, prefix)
-        cls.wine_env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
-        os.environ.pop("DISPLAY", None)
-        # -f: stays in the foreground so the lab stops it; -p: no idle exit.
-        cls.lab.start("pc", [wine.WINESERVER, "-f", "-p"], env=cls.wine_env, label="wineserver")
-        first = cls.lab.start("pc", [wine.WINE64, "cmd", "/c", "exit"], env=cls.wine_env, label="wine-first")
-        first.popen.wait(timeout=60)
+        cls.wine_env = wine.start_wine_pc(cls.lab)
         cls.payload = Payload(support.cli_binary(), cls.scratch)
         cls.nas = LanguageBox(cls.lab, "nas", NAS, cls.scratch)
 

@@ -16,7 +16,7 @@ sys.path.insert(0, str(REPO / "tests" / "lab"))
 sys.path.insert(0, str(REPO / "tests" / "windows"))
 
 import lab_test_support as support  # noqa: E402
-from test_wine_lab import CLI_EXE, TEMPLATE_PREFIX, WINE64, WINESERVER, copy_prefix, normalised  # noqa: E402
+from test_wine_lab import CLI_EXE, WINE64, normalised, start_wine_pc  # noqa: E402
 
 RUNS = 5
 CONFIG = {
@@ -38,11 +38,7 @@ def timed(lab, argv, env=None):
 
 def main() -> None:
     with support.Lab(CONFIG) as lab:
-        prefix = pathlib.Path(lab.workdir) / "wine-pc"
-        copy_prefix(TEMPLATE_PREFIX, prefix)
-        env = {"WINEPREFIX": str(prefix), "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
-        lab.start("pc", [WINESERVER, "-f", "-p"], env=env, label="wineserver")
-        lab.start("pc", [WINE64, "cmd", "/c", "exit"], env=env, label="wine-first").popen.wait(timeout=60)
+        env = start_wine_pc(lab)
         linux = [timed(lab, [support.cli_binary(), "discover"]) for _ in range(RUNS)]
         windows = [timed(lab, [WINE64, str(CLI_EXE), "discover"], env) for _ in range(RUNS)]
     lin = statistics.median(s for s, _ in linux)
