@@ -26,7 +26,9 @@ import tempfile
 import unittest
 
 import lab_test_support as support
+import language_lab
 from lab_test_support import Lab
+from language_lab import LanguageBox, Payload
 from test_shares_mapping import ClientHome
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
@@ -41,6 +43,7 @@ SHARE_PASSWORD = "share-pass"
 KIND_NAMES = list(old_smb_kinds.KINDS)
 ADDRESSES = {kind: f"198.18.97.{20 + i}" for i, kind in enumerate(KIND_NAMES)}
 NO_SERVER = "198.18.97.40"
+LANGUAGE_BOX = "198.18.97.41"
 NAMES = {kind: f"OLD-{i + 1}" for i, kind in enumerate(KIND_NAMES)}
 
 CONFIG = {
@@ -53,6 +56,9 @@ CONFIG = {
           for i, kind in enumerate(KIND_NAMES)),
         {"name": "bare", "interfaces": [{"lan": "lan1", "addresses": [f"{NO_SERVER}/24"]}],
          "simulator": {"name": "BARE-1", "shares": "HDD_1"}},
+        # The window's language install; LanguageBox starts its simulator.
+        {"name": "langbox", "interfaces": [{"lan": "lan1", "addresses": [f"{LANGUAGE_BOX}/24"]}],
+         "simulator": None},
     ],
 }
 NODES = {kind: f"box{i}" for i, kind in enumerate(KIND_NAMES)}
@@ -212,6 +218,27 @@ class OldBoxesLab(unittest.TestCase):
             with self.subTest(kind=kind):
                 self.assertEqual(code, 0, stderr)
                 self.assertEqual([e["text"] for e in events if e["event"] == "message"], [MAPPED], events)
+
+
+    def test_the_windows_language_install_at_share_level(self):
+        # The window's own path (language dialog, loading dialog, copies
+        # through the window's client) to the kind most unlike today's
+        # servers, up to the wait for the restart, which the run's end cuts
+        # short.
+        if test_window_lab.window_binary() is None:
+            self.skipTest("the window is not built")
+        box = LanguageBox(self.lab, "langbox", LANGUAGE_BOX, self.scratch)
+        box.serve(share="HDD_1", kind=old_smb_kinds.SAMBA2_SHARE)
+        # Its end waits for the restart wait (90 s) to finish.
+        run = test_window_lab.WindowRun(self.lab, [LANGUAGE_BOX, "language", "ok", "look"], step_ms=2500,
+                                        timeout=240)
+        code, events, stderr = run.run()
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual([e for e in events if e["event"] == "message"], [])
+        payload = Payload(support.cli_binary(), self.scratch)
+        folder = language_lab.language_folder("HDD_1")
+        names = ["codepage.850", "nls_cp850.ko", "nls_cp850_12.ko", "unicode_map.850"]
+        self.assertEqual(box.share_files(), {f"{folder}/{name}": payload.bytes_of(name, 2) for name in names})
 
 
 if __name__ == "__main__":
