@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <unordered_set>
+#include <functional>
 
 namespace lumiscan::wire {
 
@@ -148,20 +149,39 @@ std::int8_t loginVerdict(ByteView datagram) {
 }
 
 std::vector<std::string> splitShareNames(std::string_view answer, std::size_t maxChars) {
-    std::vector<std::string> names;
-    // A hostile answer of thousands of short names made a linear search
-    // for repeats quadratic; the names seen are views into the answer.
-    std::unordered_set<std::string_view> seen;
+    std::vector<std::string_view> pieces;
+    pieces.reserve(static_cast<std::size_t>(std::count(answer.begin(), answer.end(), ':')) + 1);
     std::size_t start = 0;
     while (start <= answer.size()) {
         std::size_t colon = answer.find(':', start);
         if (colon == std::string_view::npos) colon = answer.size();
-        std::string_view piece = answer.substr(start, colon - start);
-        if (!piece.empty()) {
-            const std::string_view name = piece.substr(0, maxChars);
-            if (seen.insert(name).second) names.emplace_back(name);
-        }
+        const std::string_view piece = answer.substr(start, colon - start);
+        if (!piece.empty()) pieces.push_back(piece.substr(0, maxChars));
         start = colon + 1;
+    }
+    // Repeats are found in one open-addressing table of the pieces'
+    // hashes: a linear search per name made a hostile answer of thousands
+    // of short names quadratic, and a hash set costs an allocation per name.
+    std::size_t capacity = 16;
+    while (capacity < 2 * pieces.size()) capacity *= 2;
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t piece = SIZE_MAX;
+    };
+    std::vector<Slot> table(capacity);
+    const std::hash<std::string_view> hashOf;
+    std::vector<std::string> names;
+    names.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t hash = hashOf(pieces[i]);
+        std::size_t slot = hash & (capacity - 1);
+        while (table[slot].piece != SIZE_MAX &&
+               (table[slot].hash != hash || pieces[table[slot].piece] != pieces[i])) {
+            slot = (slot + 1) & (capacity - 1);
+        }
+        if (table[slot].piece != SIZE_MAX) continue;
+        table[slot] = {hash, i};
+        names.emplace_back(pieces[i]);
     }
     return names;
 }

@@ -64,7 +64,7 @@ private:
         std::size_t wordCount = 0;
         std::size_t bytesAt = 0;
         std::size_t byteCount = 0;
-        std::uint16_t word(std::size_t i) const { return message[wordsAt + 2 * i] | (message[wordsAt + 2 * i + 1] << 8); }
+        std::uint16_t word(std::size_t i) const { return le16(message, wordsAt + 2 * i); }
         std::uint32_t dword(std::size_t byteOffset) const {
             const std::size_t at = wordsAt + byteOffset;
             return message[at] | (message[at + 1] << 8) | (message[at + 2] << 16) | (std::uint32_t(message[at + 3]) << 24);
@@ -103,7 +103,7 @@ private:
         if ((r.flags2 & 0x8000) != 0) {
             if (align && at % 2 != 0) ++at;
             while (at + 1 < end) {
-                const unsigned unit = r.message[at] | (r.message[at + 1] << 8);
+                const unsigned unit = le16(r.message, at);
                 at += 2;
                 if (unit == 0) break;
                 out.push_back(static_cast<char>(unit));
@@ -129,12 +129,12 @@ private:
         r.message.assign(frame.begin() + 4, frame.end());
         const Bytes& m = r.message;
         r.command = m[4];
-        r.flags2 = m[10] | (m[11] << 8);
-        r.tid = m[24] | (m[25] << 8);
-        r.uid = m[28] | (m[29] << 8);
-        r.mid = m[30] | (m[31] << 8);
+        r.flags2 = le16(m, 10);
+        r.tid = le16(m, 24);
+        r.uid = le16(m, 28);
+        r.mid = le16(m, 30);
         r.wordCount = m[32];
-        r.byteCount = m[33 + 2 * r.wordCount] | (m[34 + 2 * r.wordCount] << 8);
+        r.byteCount = le16(m, 33 + 2 * r.wordCount);
         r.bytesAt = 35 + 2 * r.wordCount;
         switch (r.command) {
         case 0x72: return negotiate(r);
@@ -241,8 +241,8 @@ private:
             return reply(r, 0xC0000016, w, c, 0, 200);
         }
         auto field = [&blob](std::size_t at) {
-            const std::size_t length = blob[at] | (blob[at + 1] << 8);
-            const std::size_t offset = blob[at + 4] | (blob[at + 5] << 8);
+            const std::size_t length = le16(blob, at);
+            const std::size_t offset = le16(blob, at + 4);
             return Bytes(blob.begin() + offset, blob.begin() + offset + length);
         };
         const Bytes nt = field(20);

@@ -136,6 +136,10 @@ struct ReplyFields {
     Bytes bytes;
 };
 
+inline std::uint16_t le16(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
 inline void put16(Bytes& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -168,7 +172,7 @@ inline Bytes replyFrame(const ReplyFields& f) {
 // The command and MID of a request frame (after its 4-byte framing).
 inline std::uint8_t requestCommand(const Bytes& frame) { return frame.size() > 8 ? frame[8] : 0; }
 inline std::uint16_t requestMid(const Bytes& frame) {
-    return frame.size() > 35 ? static_cast<std::uint16_t>(frame[34] | (frame[35] << 8)) : 0;
+    return frame.size() > 35 ? le16(frame, 34) : 0;
 }
 
 }  // namespace lumiscan::testing
