@@ -35,6 +35,8 @@ def start_samba(kind: str):
     def start(lab: Lab, box: str, workdir: str, shares: list[dict]) -> None:
         config = samba.write_config(workdir, shares, kind)
         process = lab.start(box, samba.smbd_argv(config), label=f"{box}-smbd")
+        # Where samba.login_forms looks for smbd's own output.
+        os.symlink(process.stderr_path, os.path.join(workdir, "smbd.out"))
         samba.wait_for_smbd(lab.namespace(box).name, process.popen)
     return start
 
@@ -42,10 +44,13 @@ def start_samba(kind: str):
 # Each kind: how its server starts, and what the client must find there.
 # "writes": whether files get through at all; when not, "refusal" is the
 # outcome every put ends with. "login" / "user_login" are the login forms
-# the client must pick for a guest and for a user.
+# the client must pick for a guest and for a user; "auth_log", where the
+# server logs logins, reads (user, password form, status) from its folder
+# and "user_auth" is the password form the user's login must show there.
 BOX_KINDS = [
     {"name": "smb1", "start": start_samba(samba.SMB1), "port": "139", "extended_security": "yes",
-     "writes": True, "login": "NTLMSSP guest (unknown user)", "user_login": "NTLMSSP with NTLMv2"},
+     "writes": True, "login": "NTLMSSP guest (unknown user)", "user_login": "NTLMSSP with NTLMv2",
+     "auth_log": samba.login_forms, "user_auth": "NTLMv2"},
     # SMB1 is off in today's Samba: the client must say so, not fail oddly.
     {"name": "current", "start": start_samba(samba.CURRENT), "port": "445",
      "writes": False, "refusal": "no NT LM 0.12 dialect"},
@@ -163,6 +168,9 @@ class Smb1ClientLab(unittest.TestCase):
                 self.assertEqual(result["login"], kind["user_login"])
                 self.assertEqual(pathlib.Path(self.disks[index]["private"], "from-user.bin").read_bytes(),
                                  pathlib.Path(self.payload).read_bytes())
+                if "auth_log" in kind:
+                    forms = kind["auth_log"](self.disks[index]["workdir"])
+                    self.assertIn((USER, kind["user_auth"], "NT_STATUS_OK"), forms)
                 self.assertEqual(self.put(index, "private", "wrong.bin", USER, "not-it")["outcome"], "login refused")
                 self.assertFalse(pathlib.Path(self.disks[index]["private"], "wrong.bin").exists())
 
