@@ -6,7 +6,8 @@ level one, an extended-security one, session and file replies) and
 whole server sides of sessions in the order our client asks.
 
 The first byte of each seed picks the target's mode (0 one message, 1 a
-guest session, 2 a user session, 3 the offer reader). Rewrites only
+guest session, 2 a user session, 3 the offer reader; bit 2 moves the
+server to port 445). Rewrites only
 fuzz/corpus/smb1_reply/:
     python3 fuzz/make_smb1_seeds.py
 """
@@ -82,6 +83,8 @@ SEEDS = {
     + frame(smb(0x73, andx(struct.pack("<HH", 0, len(ntlmssp_challenge()))), ntlmssp_challenge(),
                 status=0xC0000016, mid=1, uid=200)) + guest_session(2),
     "offer_share_level": b"\x03" + SESSION_OK + frame(negotiate(2, 4356, 0x19, unicode_domain=False)),
+    # Bit 2: port 445 alone, where no session request comes first.
+    "guest_session_direct_445": b"\x05" + frame(negotiate()) + guest_session(),
     "offer_negative_session": b"\x03\x83\x00\x00\x01\x82",
 }
 

@@ -3,7 +3,8 @@
 // is taken: 0, one SMB message read by every reply parser and as an
 // NTLMSSP challenge; 1 to 3, the server's side of a whole session (a
 // guest login and a write, a user login and a write, the offer reader),
-// fed to the client through a scripted stream.
+// fed to the client through a scripted stream, on port 139 or, with bit 2
+// set, on 445 alone (no session request).
 
 #include <cstddef>
 #include <cstdint>
@@ -57,13 +58,13 @@ void parseEveryWay(std::span<const std::uint8_t> message) {
     }
 }
 
-void runSession(std::uint8_t mode, std::span<const std::uint8_t> server) {
+void runSession(std::uint8_t mode, bool direct, std::span<const std::uint8_t> server) {
     testing::ScriptedConnector connector;
     testing::ScriptedConnector::Port port;
     port.status = platform::TcpConnector::Status::connected;
     port.preloaded.assign(server.begin(), server.end());
     port.whenDrained = platform::TcpStream::Status::closed;
-    connector.ports[139] = port;
+    connector.ports[direct ? 445 : 139] = port;
     if (mode == 3) {
         const auto offer = smb1::readSmb1Offer(connector, "198.18.0.2");
         FUZZ_CHECK(offer.outcome != smb1::Smb1Outcome::ok || offer.dialectAccepted);
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode == 0) {
         parseEveryWay(rest);
     } else {
-        runSession(mode, rest);
+        runSession(mode, (data[0] & 4) != 0, rest);
     }
     return 0;
 }
