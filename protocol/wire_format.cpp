@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace lumiscan::wire {
@@ -149,39 +150,34 @@ std::int8_t loginVerdict(ByteView datagram) {
 }
 
 std::vector<std::string> splitShareNames(std::string_view answer, std::size_t maxChars) {
-    std::vector<std::string_view> pieces;
-    pieces.reserve(static_cast<std::size_t>(std::count(answer.begin(), answer.end(), ':')) + 1);
+    // At most one name per colon, plus the last.
+    std::size_t most = 1;
+    for (const char* at = answer.data(), *end = at + answer.size();
+         (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+        ++most;
+    }
+    // Repeats are found in one open-addressing table of indices into the
+    // names: a linear search per name made a hostile answer of thousands
+    // of short names quadratic, and a hash set costs an allocation per name.
+    std::size_t capacity = 16;
+    while (capacity < 2 * most) capacity *= 2;
+    constexpr std::uint32_t kFree = UINT32_MAX;
+    std::vector<std::uint32_t> table(capacity, kFree);
+    const std::hash<std::string_view> hashOf;
+    std::vector<std::string> names;
+    names.reserve(most);
     std::size_t start = 0;
     while (start <= answer.size()) {
         std::size_t colon = answer.find(':', start);
         if (colon == std::string_view::npos) colon = answer.size();
-        const std::string_view piece = answer.substr(start, colon - start);
-        if (!piece.empty()) pieces.push_back(piece.substr(0, maxChars));
+        const std::string_view piece = answer.substr(start, std::min(colon - start, maxChars));
         start = colon + 1;
-    }
-    // Repeats are found in one open-addressing table of the pieces'
-    // hashes: a linear search per name made a hostile answer of thousands
-    // of short names quadratic, and a hash set costs an allocation per name.
-    std::size_t capacity = 16;
-    while (capacity < 2 * pieces.size()) capacity *= 2;
-    struct Slot {
-        std::size_t hash = 0;
-        std::size_t piece = SIZE_MAX;
-    };
-    std::vector<Slot> table(capacity);
-    const std::hash<std::string_view> hashOf;
-    std::vector<std::string> names;
-    names.reserve(pieces.size());
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::size_t hash = hashOf(pieces[i]);
-        std::size_t slot = hash & (capacity - 1);
-        while (table[slot].piece != SIZE_MAX &&
-               (table[slot].hash != hash || pieces[table[slot].piece] != pieces[i])) {
-            slot = (slot + 1) & (capacity - 1);
-        }
-        if (table[slot].piece != SIZE_MAX) continue;
-        table[slot] = {hash, i};
-        names.emplace_back(pieces[i]);
+        if (piece.empty()) continue;
+        std::size_t slot = hashOf(piece) & (capacity - 1);
+        while (table[slot] != kFree && names[table[slot]] != piece) slot = (slot + 1) & (capacity - 1);
+        if (table[slot] != kFree) continue;
+        table[slot] = static_cast<std::uint32_t>(names.size());
+        names.emplace_back(piece);
     }
     return names;
 }
