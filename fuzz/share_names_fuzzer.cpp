@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/view_set.h"
 #include "protocol/share_list.h"
 #include "protocol/wire_format.h"
 
@@ -29,23 +29,26 @@ std::string joined(const std::vector<std::string>& names) {
 
 std::vector<std::string> checkSplit(std::string_view answer, std::size_t maxChars) {
     auto names = wire::splitShareNames(answer, maxChars);
-    const std::set<std::string_view> distinct(names.begin(), names.end());
-    FUZZ_CHECK(distinct.size() == names.size());
+    ViewSet distinct(names.size());
     for (const auto& name : names) {
+        FUZZ_CHECK(distinct.insert(name));
         FUZZ_CHECK(!name.empty());
         FUZZ_CHECK(name.size() <= maxChars);
         FUZZ_CHECK(name.find(':') == std::string::npos);
     }
     // Every piece of the answer is there, cut to the width; nothing else is.
-    std::set<std::string_view> pieces;
+    ViewSet pieces(names.size());
     std::size_t start = 0;
     while (start <= answer.size()) {
         const std::size_t colon = std::min(answer.find(':', start), answer.size());
         const std::string_view piece = answer.substr(start, colon - start);
-        if (!piece.empty()) pieces.insert(piece.substr(0, maxChars));
+        if (!piece.empty()) {
+            pieces.insert(piece.substr(0, maxChars));
+            FUZZ_CHECK(distinct.contains(piece.substr(0, maxChars)));
+        }
         start = colon + 1;
     }
-    FUZZ_CHECK(pieces == distinct);
+    FUZZ_CHECK(pieces.size() == names.size());
     // Names joined the way a device sends them split back to themselves.
     FUZZ_CHECK(wire::splitShareNames(joined(names), maxChars) == names);
     return names;

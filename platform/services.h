@@ -16,6 +16,7 @@
 #include "platform/random_source.h"
 #include "platform/share_files.h"
 #include "platform/system_facts.h"
+#include "platform/tcp_connector.h"
 #include "platform/terminal.h"
 
 namespace lumiscan::platform {
@@ -57,6 +58,8 @@ public:
     virtual std::unique_ptr<BrowserRegistry> makeBrowserRegistry() = 0;
     virtual std::unique_ptr<CommandStarter> makeCommandStarter() = 0;
     virtual std::unique_ptr<ShareFiles> makeShareFiles() = 0;
+    // TCP connections with deadlines, for our own SMB1 client.
+    virtual std::unique_ptr<TcpConnector> makeTcpConnector() = 0;
     // The administrator login of the user's configuration; why a setting
     // there was not taken goes to `warnings`.
     virtual AdminCredentials loadAdminCredentials(std::ostream& warnings) = 0;

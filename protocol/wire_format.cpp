@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <unordered_set>
+#include <cstring>
+#include <functional>
 
 namespace lumiscan::wire {
 
@@ -148,20 +150,34 @@ std::int8_t loginVerdict(ByteView datagram) {
 }
 
 std::vector<std::string> splitShareNames(std::string_view answer, std::size_t maxChars) {
+    // At most one name per colon, plus the last.
+    std::size_t most = 1;
+    for (const char* at = answer.data(), *end = at + answer.size();
+         (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+        ++most;
+    }
+    // Repeats are found in one open-addressing table of indices into the
+    // names: a linear search per name made a hostile answer of thousands
+    // of short names quadratic, and a hash set costs an allocation per name.
+    std::size_t capacity = 16;
+    while (capacity < 2 * most) capacity *= 2;
+    constexpr std::uint32_t kFree = UINT32_MAX;
+    std::vector<std::uint32_t> table(capacity, kFree);
+    const std::hash<std::string_view> hashOf;
     std::vector<std::string> names;
-    // A hostile answer of thousands of short names made a linear search
-    // for repeats quadratic; the names seen are views into the answer.
-    std::unordered_set<std::string_view> seen;
+    names.reserve(most);
     std::size_t start = 0;
     while (start <= answer.size()) {
         std::size_t colon = answer.find(':', start);
         if (colon == std::string_view::npos) colon = answer.size();
-        std::string_view piece = answer.substr(start, colon - start);
-        if (!piece.empty()) {
-            const std::string_view name = piece.substr(0, maxChars);
-            if (seen.insert(name).second) names.emplace_back(name);
-        }
+        const std::string_view piece = answer.substr(start, std::min(colon - start, maxChars));
         start = colon + 1;
+        if (piece.empty()) continue;
+        std::size_t slot = hashOf(piece) & (capacity - 1);
+        while (table[slot] != kFree && names[table[slot]] != piece) slot = (slot + 1) & (capacity - 1);
+        if (table[slot] != kFree) continue;
+        table[slot] = static_cast<std::uint32_t>(names.size());
+        names.emplace_back(piece);
     }
     return names;
 }

@@ -8,6 +8,7 @@
 #include "platform/linux/linux_firewall_probe.h"
 #include "platform/linux/linux_network_stack.h"
 #include "platform/linux/linux_system_facts.h"
+#include "platform/linux/linux_tcp_connector.h"
 #include "platform/linux/linux_terminal.h"
 #include "platform/linux/smb_share_files.h"
 #include "platform/linux/spawn_command_starter.h"
@@ -41,6 +42,7 @@ public:
         return std::make_unique<SpawnCommandStarter>();
     }
     std::unique_ptr<ShareFiles> makeShareFiles() override { return std::make_unique<SmbShareFiles>(); }
+    std::unique_ptr<TcpConnector> makeTcpConnector() override { return std::make_unique<LinuxTcpConnector>(); }
     AdminCredentials loadAdminCredentials(std::ostream& warnings) override {
         return platform::loadAdminCredentials(warnings);
     }

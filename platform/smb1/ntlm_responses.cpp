@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/smb1/byte_writer.h"
 #include "platform/smb1/des.h"
 
 namespace lumiscan::smb1 {
@@ -33,9 +34,7 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
     return value > 0x10ffff ? 0xfffd : value;
 }
 
-void append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
+void append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) { appendBytes(out, bytes); }
 
 std::string upperAscii(std::string_view text) {
     std::string out(text);
@@ -116,9 +115,9 @@ std::vector<std::uint8_t> ntlmV2Response(const Digest16& v2Hash, const Challenge
     std::vector<std::uint8_t> blob = {0x01, 0x01, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) blob.push_back(static_cast<std::uint8_t>(fileTime >> (8 * i)));
     append(blob, client);
-    blob.insert(blob.end(), 4, 0);
+    blob.resize(blob.size() + 4, 0);
     append(blob, targetInfo);
-    blob.insert(blob.end(), 4, 0);
+    blob.resize(blob.size() + 4, 0);
 
     std::vector<std::uint8_t> message(server.begin(), server.end());
     append(message, blob);

@@ -71,7 +71,7 @@ std::optional<NtlmsspChallenge> parseNtlmsspChallenge(std::span<const std::uint8
     const bool unicode = (out.flags & ntlmssp_flag::kUnicode) != 0;
     if (unicode) {
         std::vector<std::uint8_t> terminated(name->begin(), name->end());
-        terminated.insert(terminated.end(), {0, 0});
+        terminated.resize(terminated.size() + 2, 0);
         out.targetName = readString(terminated, 0, 0, true, false);
     } else {
         out.targetName.assign(name->begin(), name->end());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/smb1/session_transport.h"
 
+#include "platform/smb1/byte_writer.h"
+
 namespace lumiscan::smb1 {
 
 namespace {
@@ -57,8 +59,8 @@ Smb1Outcome SessionTransport::startNetbiosSession(platform::TcpStream::Deadline 
     // name query for the box's NetBIOS name.
     const auto called = encodeNetbiosName("*SMBSERVER", 0x20);
     const auto calling = encodeNetbiosName("LUMISCAN", 0x00);
-    request.insert(request.end(), called.begin(), called.end());
-    request.insert(request.end(), calling.begin(), calling.end());
+    appendBytes(request, called);
+    appendBytes(request, calling);
     if (!stream_) return Smb1Outcome::notConnected;
     if (const auto status = stream_->sendAll(request, deadline); status != platform::TcpStream::Status::ok) {
         return outcomeOf(status);
@@ -80,7 +82,7 @@ Smb1Outcome SessionTransport::send(std::span<const std::uint8_t> message, platfo
     std::vector<std::uint8_t> frame = {kSessionMessage, static_cast<std::uint8_t>(message.size() >> 16),
                                        static_cast<std::uint8_t>(message.size() >> 8),
                                        static_cast<std::uint8_t>(message.size())};
-    frame.insert(frame.end(), message.begin(), message.end());
+    appendBytes(frame, message);
     return outcomeOf(stream_->sendAll(frame, deadline));
 }
 

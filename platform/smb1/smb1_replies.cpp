@@ -121,10 +121,10 @@ std::optional<NegotiateResponse> parseNegotiate(const Reply& reply) {
     const auto challenge = b.span(challengeLength);
     if (!b.ok()) return std::nullopt;
     out.challenge.assign(challenge.begin(), challenge.end());
-    // Samba puts the domain right after the challenge, unaligned, in
-    // Unicode when it offers Unicode.
+    // Samba puts the domain right after the challenge, unaligned, and in
+    // Unicode whenever it offers Unicode, whatever the reply's Flags2 say.
     out.domain = readString(reply.bytes, b.offset(), reply.bytesOffset,
-                            (out.capabilities & capability::kUnicode) != 0 && reply.unicode(), false);
+                            (out.capabilities & capability::kUnicode) != 0, false);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/windows/windows_random_source.h"
 #include "platform/windows/windows_share_files.h"
 #include "platform/windows/windows_system_facts.h"
+#include "platform/windows/windows_tcp_connector.h"
 #include "platform/windows/windows_terminal.h"
 
 namespace lumiscan::platform {
@@ -41,6 +42,7 @@ public:
         return std::make_unique<WindowsCommandStarter>();
     }
     std::unique_ptr<ShareFiles> makeShareFiles() override { return std::make_unique<WindowsShareFiles>(); }
+    std::unique_ptr<TcpConnector> makeTcpConnector() override { return std::make_unique<WindowsTcpConnector>(); }
     AdminCredentials loadAdminCredentials(std::ostream& warnings) override {
         return platform::loadAdminCredentials(warnings);
     }

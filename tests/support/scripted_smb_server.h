@@ -31,9 +31,10 @@ using Responder = std::function<Bytes(const Bytes& frame)>;
 
 class ScriptedStream final : public platform::TcpStream {
 public:
-    ScriptedStream(Responder responder, Bytes preloaded, std::size_t dribble, Status whenDrained)
-        : responder_(std::move(responder)), outbound_(std::move(preloaded)), dribble_(dribble),
-          whenDrained_(whenDrained) {}
+    ScriptedStream(Responder responder, Bytes preloaded, std::size_t dribble, Status whenDrained,
+                   std::shared_ptr<std::vector<Bytes>> sent)
+        : sent_(std::move(sent)), responder_(std::move(responder)), outbound_(std::move(preloaded)),
+          dribble_(dribble), whenDrained_(whenDrained) {}
 
     Status sendAll(std::span<const std::uint8_t> bytes, Deadline) override {
         if (closed_) return Status::closed;
@@ -46,7 +47,7 @@ public:
             if (inbound_.size() < 4 + length) break;
             Bytes frame(inbound_.begin(), inbound_.begin() + static_cast<std::ptrdiff_t>(4 + length));
             inbound_.erase(inbound_.begin(), inbound_.begin() + static_cast<std::ptrdiff_t>(4 + length));
-            sent.push_back(frame);
+            sent_->push_back(frame);
             if (responder_) {
                 Bytes answer = responder_(frame);
                 outbound_.insert(outbound_.end(), answer.begin(), answer.end());
@@ -69,9 +70,8 @@ public:
 
     void close() override { closed_ = true; }
 
-    std::vector<Bytes> sent;  // every frame the client sent, in order
-
 private:
+    std::shared_ptr<std::vector<Bytes>> sent_;
     Responder responder_;
     Bytes inbound_;
     Bytes outbound_;
@@ -93,7 +93,9 @@ public:
 
     std::map<std::uint16_t, Port> ports;
     std::vector<std::uint16_t> attempts;
-    std::vector<ScriptedStream*> streams;  // owned by the client; valid while it holds them
+    // Every frame the client sent, one list per connection, in order; kept
+    // after the client has closed the stream.
+    std::vector<std::shared_ptr<std::vector<Bytes>>> connections;
 
     Result connect(std::string_view, std::uint16_t port, platform::TcpStream::Deadline) override {
         attempts.push_back(port);
@@ -101,9 +103,10 @@ public:
         if (found == ports.end() || found->second.status != Status::connected) {
             return {found == ports.end() ? Status::refused : found->second.status, nullptr};
         }
+        connections.push_back(std::make_shared<std::vector<Bytes>>());
         auto stream = std::make_unique<ScriptedStream>(found->second.responder, found->second.preloaded,
-                                                       found->second.dribble, found->second.whenDrained);
-        streams.push_back(stream.get());
+                                                       found->second.dribble, found->second.whenDrained,
+                                                       connections.back());
         return {Status::connected, std::move(stream)};
     }
 
@@ -111,8 +114,8 @@ public:
     // (session requests left out).
     std::vector<Bytes> messages() const {
         std::vector<Bytes> out;
-        for (const auto* s : streams) {
-            for (const auto& frame : s->sent) {
+        for (const auto& connection : connections) {
+            for (const auto& frame : *connection) {
                 if (frame[0] == 0x00) out.emplace_back(frame.begin() + 4, frame.end());
             }
         }
@@ -132,6 +135,10 @@ struct ReplyFields {
     Bytes words;
     Bytes bytes;
 };
+
+inline std::uint16_t le16(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
 
 inline void put16(Bytes& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -165,7 +172,7 @@ inline Bytes replyFrame(const ReplyFields& f) {
 // The command and MID of a request frame (after its 4-byte framing).
 inline std::uint8_t requestCommand(const Bytes& frame) { return frame.size() > 8 ? frame[8] : 0; }
 inline std::uint16_t requestMid(const Bytes& frame) {
-    return frame.size() > 35 ? static_cast<std::uint16_t>(frame[34] | (frame[35] << 8)) : 0;
+    return frame.size() > 35 ? le16(frame, 34) : 0;
 }
 
 }  // namespace lumiscan::testing

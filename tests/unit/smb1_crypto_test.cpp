@@ -12,22 +12,13 @@
 #include "platform/smb1/des.h"
 #include "platform/smb1/digest.h"
 #include "platform/smb1/ntlm_responses.h"
+#include "tests/support/hex_bytes.h"
 
 using namespace lumiscan::smb1;
 
 namespace {
 
-std::vector<std::uint8_t> hex(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    std::string digits;
-    for (char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    }
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
+std::vector<std::uint8_t> hex(std::string_view text) { return lumiscan::testing::hexBytes(text); }
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -142,9 +142,12 @@ TEST(WireFormat, ShareNamesSplitAtColons) {
         {"HDD_1:HDD_1:hdd_1", {"HDD_1", "hdd_1"}},
         {"", {}},
         {":", {}},
+        {"B:A:B:C:A:C", {"B", "A", "C"}},  // each kept where it first came
     };
     for (const auto& c : cases) EXPECT_EQ(splitShareNames(c.answer), c.names) << c.answer;
     EXPECT_EQ(splitShareNames(std::string(200, 's'))[0].size(), 131u);
+    // Names that differ only past the width are one name once cut.
+    EXPECT_EQ(splitShareNames(std::string(140, 's') + "x:" + std::string(140, 's') + "y").size(), 1u);
 }
 
 TEST(WireFormat, RequestsRoundTripThroughTheDeviceSide) {
