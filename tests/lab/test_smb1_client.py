@@ -24,7 +24,9 @@ import unittest
 
 from lab_test_support import SKIP_EXIT_CODE, Lab
 
+import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
 import samba  # noqa: E402  pylint: disable=wrong-import-position
+from old_smb_server import OldSmbServer  # noqa: E402  pylint: disable=wrong-import-position
 
 PUT = os.environ.get("LUMISCAN_SMB1_PUT", "")
 USER, PASSWORD = "lumi", "Corvane-3.8"
@@ -41,6 +43,22 @@ def start_samba(kind: str):
     return start
 
 
+def start_old_server(kind: str):
+    """A starter for the lab's own server in the way of the boxes' Samba 2.x
+    (tools/lab/old_smb_server.py): raw challenge, LM and NTLMv1 only."""
+    def start(lab: Lab, box: str, workdir: str, shares: list[dict]) -> None:
+        OldSmbServer(workdir, shares, kind=kind).start(lab, box)
+    return start
+
+
+def old_box(kind: str, login: str = "guest (unknown user)",
+            user_login: str = "user with LM and NTLMv1 responses", user_level: str = "yes") -> dict:
+    # The lab's server writes as itself: no guest account owns the files.
+    return {"name": kind, "start": start_old_server(kind), "port": "139", "extended_security": "no",
+            "writes": True, "login": login, "user_login": user_login, "user_level": user_level,
+            "guest_owner": None}
+
+
 # Each kind: how its server starts, and what the client must find there.
 # "writes": whether files get through at all; when not, "refusal" is the
 # outcome every put ends with. "login" / "user_login" are the login forms
@@ -54,6 +72,12 @@ BOX_KINDS = [
     # SMB1 is off in today's Samba: the client must say so, not fail oddly.
     {"name": "current", "start": start_samba(samba.CURRENT), "port": "445",
      "writes": False, "refusal": "no NT LM 0.12 dialect"},
+    # The boxes' own kinds: a raw challenge, and each way a maker set it up.
+    old_box(old_smb_kinds.SAMBA2_USER),
+    old_box(old_smb_kinds.SAMBA2_SHARE, login="share password", user_login="share password", user_level="no"),
+    old_box(old_smb_kinds.SAMBA2_NOGUEST, login="anonymous"),
+    old_box(old_smb_kinds.SAMBA2_OEM),
+    old_box(old_smb_kinds.SAMBA2_SMALLBUF),
 ]
 
 SUBNET = "198.18.63"
@@ -104,8 +128,9 @@ class Smb1ClientLab(unittest.TestCase):
                 kind["start"](cls.lab, box, workdir, [
                     {"name": "HDD_1", "path": disk},
                     {"name": "RO", "path": readonly, "writable": False},
+                    # At share level the password is the share's own.
                     {"name": "private", "path": private, "guest": False,
-                     "users": [{"name": USER, "password": PASSWORD}]},
+                     "users": [{"name": USER, "password": PASSWORD}], "password": PASSWORD},
                 ])
                 cls.disks.append({"disk": disk, "folder": folder, "private": private, "workdir": workdir})
             cls.payload = os.path.join(cls.scratch, "payload.bin")
@@ -137,7 +162,7 @@ class Smb1ClientLab(unittest.TestCase):
                     self.assertEqual(offer["outcome"], "ok", done.stdout)
                     self.assertEqual(offer["port"], kind["port"])
                     self.assertEqual(offer["extended_security"], kind["extended_security"])
-                    self.assertEqual(offer["user_level"], "yes")
+                    self.assertEqual(offer["user_level"], kind.get("user_level", "yes"))
                     self.assertEqual(offer["encrypted_passwords"], "yes")
                 else:
                     self.assertEqual(offer["outcome"], kind["refusal"], done.stdout)
@@ -153,7 +178,8 @@ class Smb1ClientLab(unittest.TestCase):
                 self.assertEqual(result["login"], kind["login"])
                 written = pathlib.Path(self.disks[index]["folder"], "codepage.950")
                 self.assertEqual(written.read_bytes(), pathlib.Path(self.payload).read_bytes())
-                self.assertEqual(pwd.getpwuid(written.stat().st_uid).pw_name, "nobody")
+                if kind.get("guest_owner", "nobody"):
+                    self.assertEqual(pwd.getpwuid(written.stat().st_uid).pw_name, kind.get("guest_owner", "nobody"))
                 # A second write replaces the file rather than appending.
                 self.assertEqual(self.put(index, "HDD_1", ".systemfile/.codepages/codepage.950")["outcome"], "ok")
                 self.assertEqual(written.stat().st_size, os.path.getsize(self.payload))
