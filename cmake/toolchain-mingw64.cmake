@@ -22,10 +22,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # (GCC bug 105329, fixed in 13); with -Werror that stops the build.
 # Likewise -Wmaybe-uninitialized at -O3 on aggregate tables of strings
 # (GCC 12 reports the std::string members of brace-initialised arrays).
-# And -Warray-bounds, -Wstringop-overflow and -Wstringop-overread on a
-# std::vector::insert of a few bytes once inlined at -O3 (GCC bug 107852);
-# the Linux build, at -O2, keeps all three.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread")
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-maybe-uninitialized")
 
 # A static runtime: the programs then need only the DLLs every Windows has.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
