@@ -10,7 +10,7 @@ One lab, one box per kind (plus one with no SMB server at all), each with
 the simulator, the web page the reachability check looks for and the old
 server: a guest share HDD_1 and a share PRIVATE for the user lumi (at
 share level: the share's own password). The runs of one kind go one after
-another, the kinds side by side.
+another, two kinds side by side.
 
 Run by ctest (label lab); needs root.
 """
@@ -142,7 +142,9 @@ class OldBoxesLab(unittest.TestCase):
         return results
 
     def test_map_on_every_kind(self):
-        with concurrent.futures.ThreadPoolExecutor(len(KIND_NAMES)) as pool:
+        # Two kinds at a time: more runs side by side on a small or sanitized
+        # machine can miss a discovery reply in its one-second window.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
             runs = dict(zip(KIND_NAMES, pool.map(self.run_kind, KIND_NAMES)))
         for kind, results in runs.items():
             for case, done, events in results:
