@@ -354,4 +354,12 @@ void QtDialogWindow::minimize() { widget_->showMinimized(); }
 
 bool QtDialogWindow::isMinimized() const { return widget_->isMinimized(); }
 
+std::optional<PixelRect> QtDialogWindow::controlRect(std::size_t templateIndex) const {
+    if (templateIndex >= created_.size()) {
+        return std::nullopt;
+    }
+    const QRect rect = created_[templateIndex].second->geometry();
+    return PixelRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
 }  // namespace lumiscan::ui::qt

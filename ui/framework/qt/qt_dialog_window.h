@@ -41,6 +41,7 @@ public:
     void setIcon(std::span<const unsigned char> png) override;
     void minimize() override;
     bool isMinimized() const override;
+    std::optional<PixelRect> controlRect(std::size_t templateIndex) const override;
 
     DialogWidget* widget() const { return widget_; }
     const DialogUnits& units() const { return units_; }
