@@ -55,6 +55,7 @@ protected:
     // Message-map handlers, in the order of the map.
     void OnExit();
     void OnClickDeviceList(Notification& notification);
+    void OnKeySelectDeviceList(Notification& notification);
     void OnApply();
     void OnConfiguration();
     void OnRefresh();

@@ -16,7 +16,7 @@ import subprocess
 import time
 import zlib
 
-TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwd")
+TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xwd")
 SCREEN = (1024, 768)
 
 
@@ -114,10 +114,12 @@ class XDisplay:
     def geometry(self, window: str) -> tuple[int, int, int, int]:
         """The client area on the screen: x, y, width, height."""
         values = {}
-        for line in self.run("xdotool", "getwindowgeometry", "--shell", window).splitlines():
-            name, _, value = line.partition("=")
-            values[name] = int(value) if value.lstrip("-").isdigit() else 0
-        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+        for line in self.run("xwininfo", "-id", window).splitlines():
+            name, _, value = line.strip().partition(":")
+            if value.strip().lstrip("-").isdigit():
+                values[name] = int(value)
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"],
+                values["Height"])
 
     def frame_extents(self, window: str) -> tuple[int, int, int, int]:
         """What the window manager draws around it: left, right, top, bottom."""
@@ -149,18 +151,19 @@ class Image:
         # The header's 25 fields are big-endian; a 24-bit screen of Xvfb
         # stores each pixel in 32 bits, in the order the header names.
         header = struct.unpack(">25I", raw[:100])
-        header_size, pixmap_format, depth, width, height = header[:5]
+        header_size, _version, pixmap_format, depth, width, height = header[:6]
         byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
         ncolors = header[19]
-        if pixmap_format != 2 or depth != 24 or bits_per_pixel != 32:
+        if pixmap_format != 2 or depth != 24 or bits_per_pixel not in (24, 32):
             raise ValueError(f"an X screen of depth {depth}, {bits_per_pixel} bits a pixel; start Xvfb with x24")
         start = header_size + ncolors * 12
-        order = "<" if byte_order == 0 else ">"
+        step = bits_per_pixel // 8
+        # Least significant byte first: blue, green, red (and a pad byte).
+        blue, red = (0, 2) if byte_order == 0 else (step - 1, step - 3)
         pixels = []
         for row in range(height):
-            line = raw[start + row * bytes_per_line:start + row * bytes_per_line + width * 4]
-            for (value,) in struct.iter_unpack(order + "I", line):
-                pixels.append(((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF))
+            line = raw[start + row * bytes_per_line:start + row * bytes_per_line + width * step]
+            pixels += zip(line[red::step], line[1 if byte_order == 0 else step - 2::step], line[blue::step])
         return cls(width, height, pixels)
 
     def pixel(self, x: int, y: int) -> tuple[int, int, int]:

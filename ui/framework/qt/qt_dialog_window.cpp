@@ -97,7 +97,7 @@ QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* ownerWindow)
     units_ = dialogUnitsOf(font);
 
     widget_->setFont(font);
-    widget_->setWindowTitle(toQString(dialogTemplate.caption));
+    setCaption(dialogTemplate.caption);
     widget_->setWindowModality(Qt::ApplicationModal);
     if (const auto& colors = dialog.environment().dialogColors()) {
         widget_->setPalette(dialogPalette(*colors));
@@ -339,9 +339,14 @@ void QtDialogWindow::killTimer(int timerId) {
     timers_.erase(found);
 }
 
-void QtDialogWindow::setCaption(std::string_view caption) { widget_->setWindowTitle(toQString(caption)); }
+void QtDialogWindow::setCaption(std::string_view caption) {
+    caption_ = std::string(caption);
+    // Qt puts the program's name on a window whose title is empty; a title
+    // bar the template leaves blank stays blank.
+    widget_->setWindowTitle(caption.empty() ? QStringLiteral(" ") : toQString(caption));
+}
 
-std::string QtDialogWindow::caption() const { return toStdString(widget_->windowTitle()); }
+std::string QtDialogWindow::caption() const { return caption_; }
 
 void QtDialogWindow::setIcon(std::span<const unsigned char> png) {
     const QPixmap pixmap = pixmapFromPng(png);

@@ -59,6 +59,7 @@ private:
     std::map<int, Control*> byId_;
     std::map<int, QWidget*> widgetsById_;
     std::vector<std::pair<const ControlTemplate*, QWidget*>> created_;
+    std::string caption_;
     std::map<int, QPointer<QTimer>> timers_;
     QEventLoop* loop_ = nullptr;
     bool endRequested_ = false;

@@ -254,6 +254,31 @@ int Win32ListView::selectedRow() const {
     return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
+namespace {
+constexpr UINT_PTR kKeyWatchId = 0x4C56;
+}  // namespace
+
+Win32ListView::Win32ListView(Dialog& dialog, int id, HWND hwnd) : Win32Control(dialog, id, hwnd) {
+    SetWindowSubclass(hwnd, &Win32ListView::watchKeys, kKeyWatchId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+Win32ListView::~Win32ListView() { RemoveWindowSubclass(hwnd(), &Win32ListView::watchKeys, kKeyWatchId); }
+
+LRESULT CALLBACK Win32ListView::watchKeys(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self) {
+    if (message != WM_KEYDOWN) {
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    auto* list = reinterpret_cast<Win32ListView*>(self);
+    const int before = list->selectedRow();
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const int after = list->selectedRow();
+    if (after >= 0 && after != before) {
+        list->notify(ControlEvent::ListKeySelected, after);
+    }
+    return result;
+}
+
 void Win32ListView::selectRow(int row) {
     LVITEMW clearAll{};
     clearAll.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
