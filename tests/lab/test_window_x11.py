@@ -25,15 +25,24 @@ import unittest
 import lab_test_support as support
 import x_display
 
-PC, BOX = "198.18.86.1", "198.18.86.20"
-LAB_CONFIG = support.one_box_config(PC, BOX, {"name": "OFFICE-NAS", "gateway": "198.18.86.254", "shares": "HDD_1",
-                                              "admin-password": "not-the-default"},
-                                    subnet="198.18.86.0/24")
+PC = "198.18.86.1"
+LAB_CONFIG = {
+    "lans": [{"name": "lan1", "subnet": "198.18.86.0/24"}],
+    "pc": {"interfaces": [{"lan": "lan1", "addresses": [f"{PC}/24"]}]},
+    "devices": [
+        # A password the window does not know, so Apply asks for one.
+        {"name": "nas", "interfaces": [{"lan": "lan1", "addresses": ["198.18.86.20/24"]}],
+         "simulator": {"name": "OFFICE-NAS", "gateway": "198.18.86.254", "shares": "HDD_1:PUBLIC",
+                       "admin-password": "not-the-default"}},
+        # Its replies come a little later: it is always the second row.
+        {"name": "backup", "interfaces": [{"lan": "lan1", "addresses": ["198.18.86.57/24"]}],
+         "simulator": {"name": "BACKUP-BOX", "dhcp": True, "gateway": "198.18.86.254", "reply-delay-ms": 150}},
+    ],
+}
+ADDRESSES = {"nas": "198.18.86.20", "backup": "198.18.86.57"}
 ABOUT, MAIN, LOGIN, LANGUAGE = 100, 102, 134, 139
 DEVICE_LIST, REFRESH, CONFIGURATION, APPLY, CONNECT, DISCONNECT, EXIT = 1000, 1002, 1008, 1007, 1003, 1004, 1009
 DRIVE_LETTERS, RECEIVE_DHCP, ABOUT_BUTTON, LANGUAGE_BUTTON = 1013, 1015, 1021, 1022
-# The colours of ui/resources/program_colors.h: white text on the blue.
-BACKGROUND, TEXT = (0x00, 0x40, 0x80), (0xFF, 0xFF, 0xFF)
 # Longest a click may take to show its answer before the test calls it dead.
 ANSWER_TIMEOUT = 10.0
 # Within a report list: below the column headers, on the first row.
@@ -88,13 +97,15 @@ class Window:
     def others(self) -> list[str]:
         return [w for w in self.display.visible_windows(self.process.pid) if w != self.main]
 
-    def click_opens(self, control: int, what: str) -> tuple[str, list[dict]]:
-        """Clicks a control and waits for a window of ours over the main one;
-        returns it and the report's events since the click."""
+    def click_opens(self, control: int, what: str, reported: bool = True) -> tuple[str, list[dict]]:
+        """Clicks a control and waits for a window of ours over the main one
+        (and, when `reported`, for the report's line of it); returns the
+        window and the report's events since the click."""
         before = len(self.events())
         self.click(control)
         window = self.wait_for(self.others, what)[0]
-        # The report line comes before the window maps; read it after.
+        if reported:
+            self.wait_for(lambda: self.events()[before:], f"the report of {what}")
         return window, self.events()[before:]
 
     def gone(self, window: str) -> None:
@@ -115,12 +126,16 @@ class WindowOnARealXServer(support.LabTestCase):
         super().setUpClass()
 
     def setUp(self):
-        self.lab.clear_log("nas")
+        for box in ADDRESSES:
+            self.lab.clear_log(box)
         self.window = Window(self.lab, self.display)
         self.addCleanup(self.window.close)
 
-    def detail_queries(self) -> int:
-        return len(self.lab.requests("nas", kind="device-detail"))
+    def detail_queries(self, box: str = "nas") -> int:
+        """The detail queries for that box (every box reads the group's
+        requests for its neighbours too)."""
+        mine = support.octets(ADDRESSES[box])
+        return len([r for r in self.lab.requests(box, kind="device-detail") if r["bytes"][17:21] == mine])
 
     def select_the_box(self) -> None:
         before = self.detail_queries()
@@ -155,7 +170,7 @@ class WindowOnARealXServer(support.LabTestCase):
             window.gone(said)
 
         def drops_down(control: int, name: str):
-            opened, _ = window.click_opens(control, f"the list of {name} to drop down")
+            opened, _ = window.click_opens(control, f"the list of {name} to drop down", reported=False)
             window.display.key("Escape")
             window.gone(opened)
 
@@ -186,6 +201,122 @@ class WindowOnARealXServer(support.LabTestCase):
         window.click(EXIT)
         window.wait_for(lambda: window.process.popen.poll() is not None, "Exit to end the program")
         self.assertEqual(window.process.popen.returncode, 0)
+
+    def test_each_window_tells_the_window_manager_what_its_template_has(self):
+        window = self.window
+        # What the window manager is told (the motif hints' functions and
+        # decorations, the window type, the owner) and what it makes of it
+        # (the allowed actions): fixed sizes, no maximise anywhere, a
+        # minimise box on the main window only, a close box where the
+        # template has a system menu, the template's caption.
+        main = hints_of(window.display, window.main)
+        self.assertEqual(main["type"], "_NET_WM_WINDOW_TYPE_NORMAL")
+        self.assertEqual(main["title"], "Corvane Lumiscan Utility")
+        self.assertEqual(main["functions"] & {"minimize", "maximize", "close"}, {"minimize", "close"})
+        self.assertEqual(main["decorations"] & {"title", "menu", "minimize", "maximize"},
+                         {"title", "menu", "minimize"})
+        self.assertFalse(main["actions"] & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}, main["actions"])
+
+        expected = {ABOUT: ("Corvane Lumiscan Utility", {"close"}, {"title", "menu"}),
+                    LANGUAGE: ("", set(), {"title"})}
+        self.select_the_box()
+        for control, template in ((ABOUT_BUTTON, ABOUT), (LANGUAGE_BUTTON, LANGUAGE)):
+            with self.subTest(template=template):
+                opened, events = window.click_opens(control, f"dialog {template}")
+                self.assertIn({"event": "opened", "template": template}, events)
+                dialog = hints_of(window.display, opened)
+                title, functions, decorations = expected[template]
+                self.assertEqual(dialog["type"], "_NET_WM_WINDOW_TYPE_DIALOG")
+                self.assertEqual(dialog["owner"], int(window.main))
+                self.assertEqual(dialog["title"].strip(), title, "never the program's name")
+                self.assertEqual(dialog["functions"] & {"minimize", "maximize", "close"}, functions)
+                if dialog["decorations"] is not None:
+                    self.assertEqual(dialog["decorations"] & {"title", "menu", "minimize", "maximize"}, decorations)
+                self.assertFalse(dialog["actions"] & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}, dialog["actions"])
+                window.display.key("Escape")
+                window.gone(opened)
+
+    def test_a_keyboard_user_picks_a_box_and_acts_on_it(self):
+        window = self.window
+        queries = lambda: {box: self.detail_queries(box) for box in ADDRESSES}  # noqa: E731
+        # The list, first in the template, has the focus as the window
+        # opens; BACKUP-BOX is its last row.
+        window.display.key("End")
+        window.wait_for(lambda: sum(queries().values()) == 1, "End to load the last row")
+        self.assertEqual(queries(), {"nas": 0, "backup": 1})
+        # End again moves nothing and asks nothing: the next query is
+        # Home's, for the first row.
+        window.display.key("End", "Home")
+        window.wait_for(lambda: sum(queries().values()) == 2, "Home to load the first row")
+        self.assertEqual(queries(), {"nas": 1, "backup": 1})
+        window.display.key("Down")
+        window.wait_for(lambda: sum(queries().values()) == 3, "Down to load the second row again")
+        self.assertEqual(queries(), {"nas": 1, "backup": 2})
+
+        # Shift+Tab goes back round to the last tab stop, Language; the
+        # focus shows on it.
+        x, y, width, height = window.rects[LANGUAGE_BUTTON]
+        left, top, _, _ = window.display.geometry(window.main)
+        unfocused = window.display.screenshot().crop(left + x, top + y, width, height)
+        window.display.key("shift+Tab")
+        window.wait_for(lambda: window.display.screenshot().crop(left + x, top + y, width, height).pixels
+                        != unfocused.pixels, "the focus to show on Language")
+        before = len(window.events())
+        window.display.key("space")
+        opened = window.wait_for(window.others, "Space on Language to open the language dialog")[0]
+        self.assertIn({"event": "opened", "template": LANGUAGE}, window.events()[before:])
+        window.display.key("Escape")
+        window.gone(opened)
+
+    def test_captions_and_labels_are_white_on_the_blue(self):
+        window = self.window
+        left, top, width, height = window.display.geometry(window.main)
+        shot = window.display.screenshot()
+        if PICTURE_DIR:
+            frame_left, frame_right, frame_top, frame_bottom = window.display.frame_extents(window.main)
+            shot.crop(left - frame_left, top - frame_top, width + frame_left + frame_right,
+                      height + frame_top + frame_bottom).save_png(os.path.join(PICTURE_DIR, "window.png"))
+        client = shot.crop(left, top, width, height)
+        background = max(client.colours(), key=client.pixels.count)
+        self.assertEqual(background[0], 0, f"the window's blue, not {background}")
+        texts = [c for c in window.controls if c["id"] == -1 and c["text"]]
+        self.assertGreaterEqual({c["text"] for c in texts}, {"Network Storage Device", "LAN", "Drive Mapping",
+                                                             "I P :", "Receive DHCP :"})
+        for control in texts:
+            with self.subTest(text=control["text"]):
+                x, y, w, _ = control["rect"]
+                # The text's line: a group box's caption sits on its top
+                # edge, over the frame's lines (grey and white, both
+                # lighter than the blue). White text, smoothed, only ever
+                # lightens the blue; dark text darkens it.
+                strip = client.crop(x, y, w, 13)
+                darker = [p for p in strip.pixels if sum(p) < sum(background) - 60]
+                white = [p for p in strip.pixels if min(p) >= 0xE0]
+                self.assertTrue(white, "the text is drawn")
+                self.assertLessEqual(len(darker), len(strip.pixels) // 50, f"dark text: {sorted(set(darker))[:6]}")
+
+
+MOTIF_FUNCTIONS = {2: "resize", 4: "move", 8: "minimize", 16: "maximize", 32: "close"}
+MOTIF_DECORATIONS = {2: "border", 4: "resizeh", 8: "title", 16: "menu", 32: "minimize", 64: "maximize"}
+
+
+def hints_of(display: x_display.XDisplay, window: str) -> dict:
+    """What a window tells the window manager, and what that allows it."""
+    properties = display.properties(window)
+    motif = [int(part, 16) for part in properties.get("_MOTIF_WM_HINTS", "0, 0, 0").split(",")]
+    flags, functions, decorations = motif[0], motif[1], motif[2]
+    owner = properties.get("WM_TRANSIENT_FOR", "")
+    return {
+        "type": properties.get("_NET_WM_WINDOW_TYPE", "").split(",")[0].strip(),
+        "title": properties.get("_NET_WM_NAME", properties.get("WM_NAME", "")).strip('"'),
+        "owner": int(owner.split("#")[-1].strip(), 16) if "#" in owner else None,
+        "functions": {name for bit, name in MOTIF_FUNCTIONS.items() if functions & bit} if flags & 1 else None,
+        # None: the window manager decides (Qt gives no decorations field
+        # for a title bar without a system menu).
+        "decorations": {name for bit, name in MOTIF_DECORATIONS.items() if decorations & bit} if flags & 2 else None,
+        "actions": {action.strip().removeprefix("_NET_WM_ACTION_")
+                    for action in properties.get("_NET_WM_ALLOWED_ACTIONS", "").split(",") if action.strip()},
+    }
 
 
 if __name__ == "__main__":

@@ -104,8 +104,10 @@ class XDisplay:
         """The window's properties as xprop prints them, name to value."""
         found = {}
         for line in self.run("xprop", "-id", window).splitlines():
-            for separator in (") = ", " = "):
-                if separator in line and not line.startswith("\t"):
+            if line.startswith((" ", "\t")):
+                continue
+            for separator in (") = ", "): ", " = "):
+                if separator in line:
                     name, value = line.split(separator, 1)
                     found[name.split("(")[0].strip()] = value.strip()
                     break
