@@ -208,6 +208,20 @@ void MainDialog::rebuildDeviceRows() {
 void MainDialog::refreshDeviceList() {
     rebuildDeviceRows();
     deviceSelected_ = false;
+    explainSilence();
+}
+
+void MainDialog::explainSilence() {
+    // Asked once a run, at the first discovery that heard no box; a port
+    // held by another program is told already and explains the silence.
+    if (firewallAsked_ || !services_.state.deviceList.empty() || !services_.networkWarning.empty() ||
+        !services_.firewallHint) {
+        return;
+    }
+    firewallAsked_ = true;
+    if (const std::optional<std::string> hint = services_.firewallHint()) {
+        messageBox(*hint, "Warning", MessageBoxIcon::Exclamation);
+    }
 }
 
 void MainDialog::OnRefresh() { refreshDeviceList(); }

@@ -41,7 +41,7 @@ LAB_CONFIG = {
 }
 ADDRESSES = {"nas": "198.18.86.20", "backup": "198.18.86.57"}
 ABOUT, MAIN, LOGIN, LANGUAGE = 100, 102, 134, 139
-DEVICE_LIST, REFRESH, CONFIGURATION, APPLY, CONNECT, DISCONNECT, EXIT = 1000, 1002, 1008, 1007, 1003, 1004, 1009
+DEVICE_LIST, SHARE_LIST, REFRESH, CONFIGURATION, APPLY, CONNECT, DISCONNECT, EXIT = 1000, 1001, 1002, 1008, 1007, 1003, 1004, 1009
 DRIVE_LETTERS, RECEIVE_DHCP, ABOUT_BUTTON, LANGUAGE_BUTTON = 1013, 1015, 1021, 1022
 # Longest a click may take to show its answer before the test calls it dead.
 ANSWER_TIMEOUT = 10.0
@@ -271,6 +271,12 @@ class WindowOnARealXServer(support.LabTestCase):
     def test_captions_and_labels_are_white_on_the_blue(self):
         window = self.window
         left, top, width, height = window.display.geometry(window.main)
+        # OFFICE-NAS loaded, its LAN panel and shares shown, for the picture.
+        x, y, w, h = window.rects[SHARE_LIST]
+        empty = window.display.screenshot().crop(left + x, top + y, w, h).pixels
+        self.select_the_box()
+        window.wait_for(lambda: window.display.screenshot().crop(left + x, top + y, w, h).pixels != empty,
+                        "the box's shares to show")
         shot = window.display.screenshot()
         if PICTURE_DIR:
             frame_left, frame_right, frame_top, frame_bottom = window.display.frame_extents(window.main)
