@@ -155,6 +155,17 @@ void Win32ListView::setFullRowSelect(bool fullRow) {
     SendMessageW(hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, fullRow ? LVS_EX_FULLROWSELECT : 0);
 }
 
+namespace {
+int dotsPerInch(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+    if (dc != nullptr) {
+        ReleaseDC(window, dc);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+}  // namespace
+
 int Win32ListView::insertColumn(int index, std::string_view header, int widthPixels) {
     const int columns = columnCount();
     const int at = (index < 0 || index > columns) ? columns : index;
@@ -162,7 +173,10 @@ int Win32ListView::insertColumn(int index, std::string_view header, int widthPix
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = widthPixels;
+    // The widths are the layout's pixels at 96 dots an inch; the program
+    // is DPI-aware, so at 144 (150 %) the font is half as large again and
+    // the columns must be too.
+    column.cx = MulDiv(widthPixels, dotsPerInch(hwnd()), 96);
     column.pszText = text.data();
     column.iSubItem = at;
     const int made = static_cast<int>(SendMessageW(hwnd(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column)));
