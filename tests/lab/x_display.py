@@ -25,13 +25,13 @@ def missing_tools() -> list[str]:
 
 
 class XDisplay:
-    """Xvfb and openbox, started on a display number no other server holds
-    and stopped by their own ids."""
+    """Xvfb and openbox, started on a display number Xvfb picks and stopped
+    by their own ids."""
 
     def __init__(self):
-        self.number = _free_display_number()
-        self.name = f":{self.number}"
-        self.env = {**os.environ, "DISPLAY": self.name}
+        self.number = -1
+        self.name = ""
+        self.env = dict(os.environ)
         self.env.pop("XAUTHORITY", None)
         self._processes: list[subprocess.Popen] = []
 
@@ -45,9 +45,32 @@ class XDisplay:
     def start(self) -> None:
         width, height = SCREEN
         # No -auth: the server lets in every local client, so the window can
-        # run as another user without a cookie; no TCP listener at all.
-        self._spawn(["Xvfb", self.name, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"])
-        self._until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.number}") and self._answers(), "Xvfb")
+        # run as another user without a cookie; no TCP listener at all. The
+        # server picks a free display number and writes it to the pipe, so
+        # servers that other tests start meanwhile never collide with it.
+        reading, writing = os.pipe()
+        try:
+            self._processes.append(subprocess.Popen(
+                ["Xvfb", "-displayfd", str(writing), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                 "-noreset"],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                pass_fds=(writing,)))
+            os.close(writing)
+            writing = -1
+            with os.fdopen(reading, "r") as pipe:
+                reading = -1
+                number = pipe.readline().strip()
+        finally:
+            for fd in (reading, writing):
+                if fd >= 0:
+                    os.close(fd)
+        if not number.isdigit():
+            self.stop()
+            raise RuntimeError("Xvfb did not start (no display number)")
+        self.number = int(number)
+        self.name = f":{self.number}"
+        self.env["DISPLAY"] = self.name
+        self._until(self._answers, "Xvfb")
         self._spawn(["openbox", "--sm-disable"])
         self._until(lambda: "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), "openbox")
 
@@ -133,13 +156,6 @@ class XDisplay:
         raw = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=20,
                              check=True).stdout
         return Image.from_xwd(raw)
-
-
-def _free_display_number() -> int:
-    for number in range(120, 400):
-        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            return number
-    raise RuntimeError("no free X display number between 120 and 399")
 
 
 class Image:
