@@ -11,8 +11,9 @@ namespace lumiscan::ui::qt {
 // The widget of a report-view list. It reports every left click in its rows
 // area (a row, or -1 for empty space) after the selection has followed the
 // mouse; a keyboard move to another row goes to onKeySelect instead, never
-// to onClick, as the click handlers of the main window rely on. The second click of a double click goes to onDoubleClick, not
-// onClick: one double click is one click for the handlers.
+// to onClick, as the click handlers of the main window rely on. The second
+// click of a double click goes to onDoubleClick, not onClick: one double
+// click is one click for the handlers.
 class ReportListWidget final : public QTreeView {
 public:
     explicit ReportListWidget(QWidget* parent);
