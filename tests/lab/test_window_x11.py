@@ -217,23 +217,42 @@ class WindowOnARealXServer(support.LabTestCase):
                          {"title", "menu", "minimize"})
         self.assertFalse(main["actions"] & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}, main["actions"])
 
-        expected = {ABOUT: ("Corvane Lumiscan Utility", {"close"}, {"title", "menu"}),
-                    LANGUAGE: ("", set(), {"title"})}
+        def after_login():
+            # Cancelling the login leaves the wrong password's message box.
+            said = window.wait_for(window.others, "the wrong password's message")[0]
+            window.wait_for(lambda: [e for e in window.events() if e["event"] == "message"], "its report")
+            return said, [e for e in window.events() if e["event"] == "message"][-1:]
+
+        # What opens it, the report's line of it, the title, the motif
+        # functions and decorations among minimise, maximise, close, title
+        # and menu, and the key that closes it.
+        cases = [
+            ("About", lambda: window.click_opens(ABOUT_BUTTON, "About"), {"event": "opened", "template": ABOUT},
+             "Corvane Lumiscan Utility", {"close"}, {"title", "menu"}, "Escape"),
+            ("Language", lambda: window.click_opens(LANGUAGE_BUTTON, "Language"),
+             {"event": "opened", "template": LANGUAGE}, "", set(), {"title"}, "Escape"),
+            ("Login", lambda: window.click_opens(APPLY, "Apply"), {"event": "opened", "template": LOGIN},
+             "Login", {"close"}, {"title", "menu"}, "Escape"),
+            ("message box", after_login, {"event": "message", "text": "Wrong administrator password input!",
+                                          "caption": "Error", "owner": MAIN},
+             "Error", {"close"}, {"title", "menu"}, "Return"),
+        ]
         self.select_the_box()
-        for control, template in ((ABOUT_BUTTON, ABOUT), (LANGUAGE_BUTTON, LANGUAGE)):
-            with self.subTest(template=template):
-                opened, events = window.click_opens(control, f"dialog {template}")
-                self.assertIn({"event": "opened", "template": template}, events)
+        for name, open_it, reported, title, functions, decorations, close_key in cases:
+            with self.subTest(window=name):
+                opened, events = open_it()
+                self.assertIn(reported, events)
                 dialog = hints_of(window.display, opened)
-                title, functions, decorations = expected[template]
                 self.assertEqual(dialog["type"], "_NET_WM_WINDOW_TYPE_DIALOG")
                 self.assertEqual(dialog["owner"], int(window.main))
                 self.assertEqual(dialog["title"].strip(), title, "never the program's name")
                 self.assertEqual(dialog["functions"] & {"minimize", "maximize", "close"}, functions)
+                # None: Qt leaves the decorations to the window manager for
+                # a title bar without a system menu.
                 if dialog["decorations"] is not None:
                     self.assertEqual(dialog["decorations"] & {"title", "menu", "minimize", "maximize"}, decorations)
                 self.assertFalse(dialog["actions"] & {"MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}, dialog["actions"])
-                window.display.key("Escape")
+                window.display.key(close_key)
                 window.gone(opened)
 
     def test_a_keyboard_user_picks_a_box_and_acts_on_it(self):
@@ -317,8 +336,6 @@ def hints_of(display: x_display.XDisplay, window: str) -> dict:
         "title": properties.get("_NET_WM_NAME", properties.get("WM_NAME", "")).strip('"'),
         "owner": int(owner.split("#")[-1].strip(), 16) if "#" in owner else None,
         "functions": {name for bit, name in MOTIF_FUNCTIONS.items() if functions & bit} if flags & 1 else None,
-        # None: the window manager decides (Qt gives no decorations field
-        # for a title bar without a system menu).
         "decorations": {name for bit, name in MOTIF_DECORATIONS.items() if decorations & bit} if flags & 2 else None,
         "actions": {action.strip().removeprefix("_NET_WM_ACTION_")
                     for action in properties.get("_NET_WM_ALLOWED_ACTIONS", "").split(",") if action.strip()},
