@@ -278,8 +278,11 @@ class WindowOnARealXServer(support.LabTestCase):
         left, top, _, _ = window.display.geometry(window.main)
         unfocused = window.display.screenshot().crop(left + x, top + y, width, height)
         window.display.key("shift+Tab")
-        window.wait_for(lambda: window.display.screenshot().crop(left + x, top + y, width, height).pixels
-                        != unfocused.pixels, "the focus to show on Language")
+        # A dotted rectangle in the text's colour inside the face, three
+        # pixels in: a third of that ring dark at least, where it was light.
+        self.assertLess(dark_on_ring(unfocused), ring_length(unfocused) // 10)
+        window.wait_for(lambda: dark_on_ring(window.display.screenshot().crop(left + x, top + y, width, height))
+                        >= ring_length(unfocused) // 3, "the focus to show on Language")
         before = len(window.events())
         window.display.key("space")
         opened = window.wait_for(window.others, "Space on Language to open the language dialog")[0]
@@ -319,6 +322,20 @@ class WindowOnARealXServer(support.LabTestCase):
                 white = [p for p in strip.pixels if min(p) >= 0xE0]
                 self.assertTrue(white, "the text is drawn")
                 self.assertLessEqual(len(darker), len(strip.pixels) // 50, f"dark text: {sorted(set(darker))[:6]}")
+
+
+def ring_points(image: x_display.Image, inset: int = 3) -> list[tuple[int, int]]:
+    right, bottom = image.width - 1 - inset, image.height - 1 - inset
+    return ([(x, y) for x in range(inset, right + 1) for y in (inset, bottom)]
+            + [(x, y) for y in range(inset + 1, bottom) for x in (inset, right)])
+
+
+def ring_length(image: x_display.Image) -> int:
+    return len(ring_points(image))
+
+
+def dark_on_ring(image: x_display.Image) -> int:
+    return sum(1 for x, y in ring_points(image) if sum(image.pixel(x, y)) < 200)
 
 
 MOTIF_FUNCTIONS = {2: "resize", 4: "move", 8: "minimize", 16: "maximize", 32: "close"}

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "ui/framework/dialog.h"
+#include "ui/framework/qt/dialog_button.h"
 #include "ui/framework/qt/dialog_font.h"
 #include "ui/framework/qt/dialog_palette.h"
 #include "ui/framework/qt/dialog_widget.h"
@@ -136,7 +137,7 @@ void QtDialogWindow::buildControl(const ControlTemplate& control) {
 
     switch (control.controlClass) {
     case ControlClass::PushButton: {
-        auto* button = new QPushButton(toQString(control.text), widget_);
+        auto* button = new DialogButton(toQString(control.text), widget_);
         button->setAutoDefault(false);
         if (hasStyle(control.style, ControlStyle::DefaultButton)) {
             button->setDefault(true);
