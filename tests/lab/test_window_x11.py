@@ -20,7 +20,6 @@ import shutil
 import sys
 import tempfile
 import time
-import unittest
 
 import lab_test_support as support
 import x_display
@@ -41,7 +40,8 @@ LAB_CONFIG = {
 }
 ADDRESSES = {"nas": "198.18.86.20", "backup": "198.18.86.57"}
 ABOUT, MAIN, LOGIN, LANGUAGE = 100, 102, 134, 139
-DEVICE_LIST, SHARE_LIST, REFRESH, CONFIGURATION, APPLY, CONNECT, DISCONNECT, EXIT = 1000, 1001, 1002, 1008, 1007, 1003, 1004, 1009
+DEVICE_LIST, SHARE_LIST, REFRESH, CONFIGURATION, APPLY = 1000, 1001, 1002, 1008, 1007
+CONNECT, DISCONNECT, EXIT = 1003, 1004, 1009
 DRIVE_LETTERS, RECEIVE_DHCP, ABOUT_BUTTON, LANGUAGE_BUTTON = 1013, 1015, 1021, 1022
 # Longest a click may take to show its answer before the test calls it dead.
 ANSWER_TIMEOUT = 10.0
