@@ -75,6 +75,7 @@ const MessageMap& MainDialog::messageMap() const {
     static const MessageMap map = MessageMap::of<MainDialog>({
         {kExitButton, ControlEvent::ButtonClicked, &MainDialog::OnExit},
         {kDeviceList, ControlEvent::ListClicked, &MainDialog::OnClickDeviceList},
+        {kDeviceList, ControlEvent::ListKeySelected, &MainDialog::OnKeySelectDeviceList},
         {kApplyButton, ControlEvent::ButtonClicked, &MainDialog::OnApply},
         {kConfigurationButton, ControlEvent::ButtonClicked, &MainDialog::OnConfiguration},
         {kRefreshButton, ControlEvent::ButtonClicked, &MainDialog::OnRefresh},
@@ -195,6 +196,20 @@ void MainDialog::rebuildDeviceRows() {
 void MainDialog::refreshDeviceList() {
     rebuildDeviceRows();
     deviceSelected_ = false;
+    explainSilence();
+}
+
+void MainDialog::explainSilence() {
+    // Asked once a run, at the first discovery that heard no box; a port
+    // held by another program is told already and explains the silence.
+    if (firewallAsked_ || !services_.state.deviceList.empty() || !services_.networkWarning.empty() ||
+        !services_.firewallHint) {
+        return;
+    }
+    firewallAsked_ = true;
+    if (const std::optional<std::string> hint = services_.firewallHint()) {
+        messageBox(*hint, "Warning", MessageBoxIcon::Exclamation);
+    }
 }
 
 void MainDialog::OnRefresh() { refreshDeviceList(); }
@@ -241,6 +256,17 @@ bool MainDialog::onLocalSubnet(int interfaceIndex) {
     std::array<std::uint8_t, 4> local{};
     std::memcpy(local.data(), &localNetworkOrder, local.size());
     return onSameSubnet(local, ipAddress(kIpControl).octets(), ipAddress(kNetmaskControl).octets());
+}
+
+void MainDialog::OnKeySelectDeviceList(Notification& notification) {
+    // A keyboard user picks a box as a click does; a row already loaded is
+    // not asked for again (arrows held at the list's end, Home on the first).
+    ListView& devices = listView(kDeviceList);
+    const int row = devices.selectedRow();
+    if (row < 0 || (deviceSelected_ && devices.itemText(row, kIpColumn) == services_.state.selectedAddress.view())) {
+        return;
+    }
+    OnClickDeviceList(notification);
 }
 
 void MainDialog::OnClickDeviceList(Notification& notification) {

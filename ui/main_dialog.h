@@ -55,6 +55,7 @@ protected:
     // Message-map handlers, in the order of the map.
     void OnExit();
     void OnClickDeviceList(Notification& notification);
+    void OnKeySelectDeviceList(Notification& notification);
     void OnApply();
     void OnConfiguration();
     void OnRefresh();
@@ -65,6 +66,8 @@ protected:
     void OnLanguage();
 
 private:
+    // The firewall's hint, once a run, when a discovery heard no box.
+    void explainSilence();
     // refreshDeviceList without clearing deviceSelected: what a static
     // address change shows afterwards.
     void rebuildDeviceRows();
@@ -81,6 +84,8 @@ private:
     bool deviceSelected_ = false;
     // The desktop's refusal to mount a mapped share is told once per run.
     bool mountNoticeShown_ = false;
+    // The firewall has been asked why a discovery heard nothing.
+    bool firewallAsked_ = false;
 };
 
 }  // namespace lumiscan::ui

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "multilang/payload_transfer.h"
+#include "protocol/firewall_hint.h"
 #include "protocol/wire_format.h"
 
 namespace lumiscan::ui {
@@ -23,6 +24,7 @@ MainWindowServices::MainWindowServices(platform::Services& platform)
       tester_(platform.makeConnectionTester()),
       reachability_(state_, *tester_, *clock_),
       shareFiles_(platform.makeShareFiles()),
+      firewall_(platform.makeFirewallProbe()),
       services_{state_,
                 network_,
                 transactions_,
@@ -35,7 +37,9 @@ MainWindowServices::MainWindowServices(platform::Services& platform)
                 reachability_,
                 embeddedInstallServices(state_, *shareFiles_),
                 platform.loadAdminCredentials(std::cerr),
-                {}} {}
+                {}} {
+    services_.firewallHint = [this] { return lumiscan::firewallHint(*firewall_, wire::kPort); };
+}
 
 std::string MainWindowServices::portInUseWarning() const {
     if (network_.receivingEntries() != 0 || stack_->portConflicts().empty()) {

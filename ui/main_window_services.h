@@ -48,6 +48,7 @@ private:
     std::unique_ptr<platform::ConnectionTester> tester_;
     ReachabilityCheck reachability_;
     std::unique_ptr<platform::ShareFiles> shareFiles_;
+    std::unique_ptr<platform::FirewallProbe> firewall_;
     AppServices services_;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The device list of the main window: the rows discovery gives, what a
-// click on a row or on empty space does, what keyboard selection does not
-// do, Refresh, and the subnet test behind the four device buttons.
+// click on a row or on empty space does, what keyboard selection does,
+// Refresh, and the subnet test behind the four device buttons.
 #include "tests/gui/window_test_fixture.h"
 
 namespace lumiscan::ui::testing {
@@ -145,19 +145,48 @@ TEST_F(DeviceListTest, AFirstClickOnEmptySpaceSelectsNoDhcpItem) {
     });
 }
 
-TEST_F(DeviceListTest, SelectingARowWithTheKeyboardAloneChangesNoPanel) {
+// A keyboard user picks a box as a click does: each move to another row
+// loads it with one detail query to that box; a key that leaves the
+// selection where it was asks nothing.
+TEST_F(DeviceListTest, SelectingARowWithTheKeyboardLoadsItOnceAsAClickDoes) {
     runWindow([&](MainDialog& window) {
         activate(window);
+        ListView& devices = window.listView(kDeviceList);
+        const auto detailQueries = [&] {
+            std::map<std::string, int> asked;
+            for (const auto& box : boxes) {
+                if (const int n = box->count(wire::kQuery, static_cast<int>(wire::QueryCode::DeviceDetail)); n > 0) {
+                    asked[box->name] = n;
+                }
+            }
+            return asked;
+        };
+        const auto selectedName = [&] { return devices.itemText(devices.selectedRow(), 0); };
+
         guiBackend().pressKey(window, kDeviceList, Key::Down);
+        ASSERT_GE(devices.selectedRow(), 0) << "the key did select a row";
+        const std::string first = selectedName();
+        EXPECT_TRUE(window.deviceSelected());
+        EXPECT_EQ(state.selectedIp, devices.itemText(devices.selectedRow(), 1));
+        EXPECT_EQ(window.ipAddress(kIpControl).text(), devices.itemText(devices.selectedRow(), 1));
+        EXPECT_NE(selectedItemOf(window.comboBox(kReceiveDhcpCombo)), "(none)");
+        EXPECT_EQ(detailQueries(), (std::map<std::string, int>{{first, 1}}));
+
+        guiBackend().pressKey(window, kDeviceList, Key::End);
+        const std::string last = selectedName();
+        ASSERT_NE(last, first);
+        EXPECT_EQ(detailQueries(), (std::map<std::string, int>{{first, 1}, {last, 1}}));
+        EXPECT_EQ(state.selectedIp, devices.itemText(devices.selectedRow(), 1));
+
+        // Already there: End and Down at the last row move nothing.
+        guiBackend().pressKey(window, kDeviceList, Key::End);
         guiBackend().pressKey(window, kDeviceList, Key::Down);
-        ASSERT_GE(window.listView(kDeviceList).selectedRow(), 0) << "the keys did move the selection";
-        EXPECT_FALSE(window.deviceSelected());
-        EXPECT_TRUE(window.ipAddress(kIpControl).isBlank());
-        EXPECT_EQ(selectedItemOf(window.comboBox(kReceiveDhcpCombo)), "(none)");
-        EXPECT_EQ(window.listView(kShareList).rowCount(), 0);
-        for (const auto& box : boxes) {
-            EXPECT_EQ(box->count(wire::kQuery), 0) << box->name;
-        }
+        EXPECT_EQ(detailQueries(), (std::map<std::string, int>{{first, 1}, {last, 1}}));
+
+        guiBackend().pressKey(window, kDeviceList, Key::Up);
+        const std::string before = selectedName();
+        EXPECT_EQ(detailQueries()[before], before == first ? 2 : 1);
+        EXPECT_EQ(detailQueries()[last], 1);
     });
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window as a whole: its caption and system menu, the About box,
-// the network warning, the ways it ends, and the refresh it runs when the
+// the network and firewall warnings, the ways it ends, and the refresh it runs when the
 // window system asks for it to be drawn.
 #include "tests/gui/main_dialog_fixture.h"
 
@@ -42,6 +42,53 @@ TEST_F(MainDialogTest, AWarningOfTheNetworkIsToldOnceWhenTheWindowOpens) {
         EXPECT_EQ(window.listView(kDeviceList).rowCount(), 1) << "nothing else changes";
     });
 }
+
+// A LAN that answers nothing: the firewall is asked once a run, at the
+// first silent discovery, and what it keeps out is told in one Warning.
+struct FirewallCase {
+    const char* name;
+    bool boxAnswers;
+    std::optional<std::string> probeSays;
+    std::string portWarning;
+    int asked;
+    std::vector<std::string> messages;
+};
+
+const std::string kDroppedHint =
+    "the firewall drops UDP port 13579 (nftables); let the replies in with: sudo nft insert rule inet filter input "
+    "udp sport 13579 accept";
+const std::string kPortTaken = "port 13579 is in use by another program; close it and try again";
+
+void PrintTo(const FirewallCase& c, std::ostream* out) { *out << c.name; }
+
+class FirewallHintTest : public MainDialogTest, public ::testing::WithParamInterface<FirewallCase> {};
+
+TEST_P(FirewallHintTest, IsAskedOnceARunWhenADiscoveryHearsNoBox) {
+    const FirewallCase& c = GetParam();
+    office->answering = c.boxAnswers;
+    services.networkWarning = c.portWarning;
+    int asked = 0;
+    services.firewallHint = [&] {
+        ++asked;
+        return c.probeSays;
+    };
+    runWindow([&](MainDialog& window) {
+        window.pushButton(kRefreshButton).click();
+        window.pushButton(kRefreshButton).click();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(messages(), c.messages);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirewallHintTest,
+    ::testing::Values(FirewallCase{"Dropped", false, kDroppedHint, "", 1, {"Warning/exclamation: " + kDroppedHint}},
+                      FirewallCase{"NothingSeen", false, std::nullopt, "", 1, {}},
+                      FirewallCase{"ABoxAnswers", true, kDroppedHint, "", 0, {}},
+                      // The taken port explains the silence already.
+                      FirewallCase{"PortTaken", false, kDroppedHint, kPortTaken, 0,
+                                   {"Warning/exclamation: " + kPortTaken}}),
+    [](const ::testing::TestParamInfo<FirewallCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MainDialogTest, ExitReleasesTheDevicesAndStopsTheNetwork) {
     runWindow([&](MainDialog& window) {

@@ -2,8 +2,9 @@
 """The window (lumiscan) on a lab LAN: the real window, offscreen in the
 PC's namespace, run by its driver lumiscan-window-driver (LUMISCAN_WINDOW_REPORT,
 see ui/driver/driven_main_dialog.h): the rows of its first discovery over real
-multicast, what a click on a row shows, and that the window still opens on
-a PC without a network or with the protocol's port taken.
+multicast, what a click on a row shows, that the window still opens on
+a PC without a network or with the protocol's port taken, and that it names
+a firewall rule that drops the replies.
 
 Run by ctest (label lab); needs root. Skipped when the window is not built.
 """
@@ -20,6 +21,7 @@ import unittest
 
 import lab_test_support as support
 from lab_test_support import Lab
+from test_firewall_hint import DROP_RULE, firewall_of_this_machine
 
 PC1, PC2 = "198.18.81.1", "198.18.82.1"
 LAN_CONFIG = {
@@ -146,6 +148,25 @@ class WindowOnTheLabLan(support.LabTestCase):
         self.assertEqual((events[0]["caption"], events[0]["text"]),
                          ("Warning", "port 13579 is in use by another program; close it and try again"))
         self.assertEqual(events[1]["rows"], [], "no reply can be read without the port")
+
+    def test_a_firewall_that_drops_the_replies_is_named_once_with_the_command_that_lets_them_in(self):
+        if not shutil.which("nft") or firewall_of_this_machine():
+            self.skipTest(firewall_of_this_machine() or "nft is not installed (scripts/install-deps)")
+        pc = self.lab.namespace("pc")
+        done = pc.run(["nft", "-f", "-"], input=DROP_RULE, capture_output=True, text=True, timeout=20)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        try:
+            code, events, stderr = WindowRun(self.lab, ["refresh"]).run()
+        finally:
+            pc.run(["nft", "flush", "ruleset"], capture_output=True, timeout=20)
+        self.assertEqual(code, 0, stderr)
+        # Told at the first empty discovery, not again at Refresh's.
+        self.assertEqual([e["event"] for e in events], ["message", "discovered", "shown", "pressed", "released",
+                                                        "done"])
+        self.assertEqual(events[0]["caption"], "Warning")
+        self.assertIn("the nftables chain inet pcwall input drops", events[0]["text"])
+        self.assertIn("sudo nft insert rule inet pcwall input udp dport 13579 accept", events[0]["text"])
+        self.assertEqual(events[1]["rows"], [])
 
 
 class WindowWithoutANetwork(unittest.TestCase):

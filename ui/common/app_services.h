@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "lan/lan_settings.h"
@@ -48,6 +49,10 @@ struct AppServices {
     // port), told once when the window opens, so an empty list is not
     // taken for an empty LAN. Empty when nothing keeps the replies out.
     std::string networkWarning{};
+    // What the host's firewall does with the replies, asked after the first
+    // discovery that heard no box: the line that names the command letting
+    // them in, or nothing when the firewall is not seen to keep them out.
+    std::function<std::optional<std::string>()> firewallHint{};
 };
 
 }  // namespace lumiscan::ui

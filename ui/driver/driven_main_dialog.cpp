@@ -92,6 +92,8 @@ std::unique_ptr<DrivenMainDialog> DrivenMainDialog::fromEnvironment(DialogEnviro
     }
     const char* stay = std::getenv("LUMISCAN_WINDOW_STAY");
     script.stay = stay != nullptr && *stay != '\0' && *stay != '0';
+    const char* messages = std::getenv("LUMISCAN_WINDOW_MESSAGES");
+    script.showMessages = messages != nullptr && std::strcmp(messages, "show") == 0;
     return std::make_unique<DrivenMainDialog>(environment, services, std::move(script));
 }
 
@@ -119,6 +121,9 @@ std::optional<int> DrivenMainDialog::ReportingSeam::messageBox(const MessageBoxR
     owner_.writeLine("{\"event\":\"message\",\"text\":" + quoted(request.text) + ",\"caption\":" +
                      quoted(request.caption) + ",\"owner\":" +
                      std::to_string(request.owner ? request.owner->templateId() : 0) + "}");
+    if (owner_.script_.showMessages) {
+        return std::nullopt;
+    }
     return kIdOk;
 }
 
@@ -141,6 +146,24 @@ std::string DrivenMainDialog::rowsJson() {
             out << (column ? "," : "") << quoted(devices.itemText(row, column));
         }
         out << ']';
+    }
+    out << ']';
+    return out.str();
+}
+
+std::string DrivenMainDialog::controlsJson() {
+    std::ostringstream out;
+    out << '[';
+    const std::vector<ControlTemplate>& controls = dialogTemplate().controls;
+    bool first = true;
+    for (std::size_t index = 0; index < controls.size(); ++index) {
+        const std::optional<PixelRect> rect = window()->controlRect(index);
+        if (!rect) {
+            continue;
+        }
+        out << (first ? "" : ",") << "{\"id\":" << controls[index].id << ",\"text\":" << quoted(controls[index].text)
+            << ",\"rect\":[" << rect->x << ',' << rect->y << ',' << rect->width << ',' << rect->height << "]}";
+        first = false;
     }
     out << ']';
     return out.str();
@@ -193,7 +216,7 @@ void DrivenMainDialog::OnPaintRefresh() {
     MainDialog::OnPaintRefresh();
     if (!shown_) {
         shown_ = true;
-        writeLine("{\"event\":\"shown\"}");
+        writeLine("{\"event\":\"shown\",\"controls\":" + controlsJson() + "}");
     }
 }
 

@@ -21,7 +21,11 @@ namespace lumiscan::ui {
 //       {"event":"discovered", "ms":N, "rows":[[name, ip, netmask, gateway],
 //           ...]} once the first discovery is done (it took N ms), before
 //           the window shows;
-//       {"event":"shown"} when the window system first asks it to be drawn;
+//       {"event":"shown", "controls":[{"id":N, "text":..., "rect":[x, y,
+//           width, height]}, ...]} when the window system first asks it to
+//           be drawn, with where each control of the template lies in the
+//           client area (for a test's real pointer and screenshots; empty
+//           on a backend that cannot tell);
 //       {"event":"clicked", "ip":..., "ms":N, "panel":{...}} after each
 //           click (which took N ms), with the LAN panel, the four device
 //           buttons, the share list and the drive letters as they are then;
@@ -50,6 +54,8 @@ namespace lumiscan::ui {
 //       cancel, ok       press Escape, or Enter, in the dialog on top of the
 //                        window.
 //   LUMISCAN_WINDOW_STEP_MS=N     time between steps (default 500).
+//   LUMISCAN_WINDOW_MESSAGES=show  show each message box for real (still
+//       reported), for a test whose pointer answers it;
 //   LUMISCAN_WINDOW_STAY=1        stay open after the last step; the
 //       window then ends as it always does (Exit, close box).
 //
@@ -62,6 +68,7 @@ public:
         std::vector<std::string> steps;
         std::chrono::milliseconds step{500};
         bool stay = false;
+        bool showMessages = false;
     };
 
     // Nothing unless LUMISCAN_WINDOW_REPORT is set.
@@ -104,6 +111,7 @@ private:
     void writeLine(const std::string& json);
     std::string rowsJson();
     std::string panelJson();
+    std::string controlsJson();
 
     Script script_;
     ReportingSeam seam_{*this};

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "ui/framework/pixel_rect.h"
 
 namespace lumiscan::ui {
 
@@ -36,6 +40,13 @@ public:
     virtual void setIcon(std::span<const unsigned char> png) = 0;
     virtual void minimize() = 0;
     virtual bool isMinimized() const = 0;
+    // Where the template's control at that index lies in the client area,
+    // in pixels, as a pointer or a screenshot outside the program sees it;
+    // nothing past the template's end or on a backend that cannot tell.
+    virtual std::optional<PixelRect> controlRect(std::size_t templateIndex) const {
+        (void)templateIndex;
+        return std::nullopt;
+    }
 };
 
 }  // namespace lumiscan::ui

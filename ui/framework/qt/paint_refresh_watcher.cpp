@@ -13,9 +13,20 @@ namespace lumiscan::ui::qt {
 PaintRefreshWatcher::PaintRefreshWatcher(QWidget* window, std::function<void()> refresh)
     : QObject(window), window_(window), refresh_(std::move(refresh)) {
     window_->installEventFilter(this);
-    window_->winId();  // the QWindow, which receives the exposes
-    if (QWindow* handle = window_->windowHandle()) {
+    watchHandle();
+}
+
+// The QWindow, which receives the exposes, exists once the widget is shown.
+// It is never forced into being early (winId()): a dialog window made
+// native before its first show turns every control of the window that owns
+// it into a native child, whose stacking then no longer follows the
+// template's order, and a group box ends up above the controls it frames,
+// taking their clicks.
+void PaintRefreshWatcher::watchHandle() {
+    QWindow* handle = window_->windowHandle();
+    if (handle != nullptr && handle != watchedHandle_) {
         handle->installEventFilter(this);
+        watchedHandle_ = handle;
     }
 }
 
@@ -35,6 +46,7 @@ bool PaintRefreshWatcher::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::WindowActivate:
         if (watched == window_) {
+            watchHandle();
             schedule();
         }
         break;

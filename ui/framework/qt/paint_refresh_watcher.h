@@ -5,6 +5,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace lumiscan::ui::qt {
 
@@ -23,8 +24,10 @@ protected:
 
 private:
     void schedule();
+    void watchHandle();
 
     QWidget* window_;
+    QWindow* watchedHandle_ = nullptr;
     std::function<void()> refresh_;
     bool pending_ = false;
     bool exposed_ = false;

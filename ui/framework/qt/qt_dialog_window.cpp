@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "ui/framework/dialog.h"
+#include "ui/framework/qt/dialog_button.h"
 #include "ui/framework/qt/dialog_font.h"
 #include "ui/framework/qt/dialog_palette.h"
 #include "ui/framework/qt/dialog_widget.h"
@@ -97,7 +98,7 @@ QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* ownerWindow)
     units_ = dialogUnitsOf(font);
 
     widget_->setFont(font);
-    widget_->setWindowTitle(toQString(dialogTemplate.caption));
+    setCaption(dialogTemplate.caption);
     widget_->setWindowModality(Qt::ApplicationModal);
     if (const auto& colors = dialog.environment().dialogColors()) {
         widget_->setPalette(dialogPalette(*colors));
@@ -136,7 +137,7 @@ void QtDialogWindow::buildControl(const ControlTemplate& control) {
 
     switch (control.controlClass) {
     case ControlClass::PushButton: {
-        auto* button = new QPushButton(toQString(control.text), widget_);
+        auto* button = new DialogButton(toQString(control.text), widget_);
         button->setAutoDefault(false);
         if (hasStyle(control.style, ControlStyle::DefaultButton)) {
             button->setDefault(true);
@@ -339,9 +340,14 @@ void QtDialogWindow::killTimer(int timerId) {
     timers_.erase(found);
 }
 
-void QtDialogWindow::setCaption(std::string_view caption) { widget_->setWindowTitle(toQString(caption)); }
+void QtDialogWindow::setCaption(std::string_view caption) {
+    caption_ = std::string(caption);
+    // Qt puts the program's name on a window whose title is empty; a title
+    // bar the template leaves blank stays blank.
+    widget_->setWindowTitle(caption.empty() ? QStringLiteral(" ") : toQString(caption));
+}
 
-std::string QtDialogWindow::caption() const { return toStdString(widget_->windowTitle()); }
+std::string QtDialogWindow::caption() const { return caption_; }
 
 void QtDialogWindow::setIcon(std::span<const unsigned char> png) {
     const QPixmap pixmap = pixmapFromPng(png);
@@ -353,5 +359,13 @@ void QtDialogWindow::setIcon(std::span<const unsigned char> png) {
 void QtDialogWindow::minimize() { widget_->showMinimized(); }
 
 bool QtDialogWindow::isMinimized() const { return widget_->isMinimized(); }
+
+std::optional<PixelRect> QtDialogWindow::controlRect(std::size_t templateIndex) const {
+    if (templateIndex >= created_.size()) {
+        return std::nullopt;
+    }
+    const QRect rect = created_[templateIndex].second->geometry();
+    return PixelRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
 
 }  // namespace lumiscan::ui::qt

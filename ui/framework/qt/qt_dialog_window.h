@@ -41,6 +41,7 @@ public:
     void setIcon(std::span<const unsigned char> png) override;
     void minimize() override;
     bool isMinimized() const override;
+    std::optional<PixelRect> controlRect(std::size_t templateIndex) const override;
 
     DialogWidget* widget() const { return widget_; }
     const DialogUnits& units() const { return units_; }
@@ -58,6 +59,7 @@ private:
     std::map<int, Control*> byId_;
     std::map<int, QWidget*> widgetsById_;
     std::vector<std::pair<const ControlTemplate*, QWidget*>> created_;
+    std::string caption_;
     std::map<int, QPointer<QTimer>> timers_;
     QEventLoop* loop_ = nullptr;
     bool endRequested_ = false;

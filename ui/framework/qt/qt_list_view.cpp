@@ -27,6 +27,7 @@ QStandardItem* makeCell(std::string_view text) {
 QtListView::QtListView(Dialog& dialog, int id, ReportListWidget* list) : QtControl(dialog, id, list), list_(list) {
     list_->onClick = [this](int row) { notify(ControlEvent::ListClicked, row); };
     list_->onDoubleClick = [this](int row) { notify(ControlEvent::ListDoubleClicked, row); };
+    list_->onKeySelect = [this](int row) { notify(ControlEvent::ListKeySelected, row); };
 }
 
 std::string QtListView::text() const { return {}; }

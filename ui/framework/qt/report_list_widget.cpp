@@ -2,6 +2,7 @@
 #include "ui/framework/qt/report_list_widget.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 
@@ -48,6 +49,19 @@ void ReportListWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (onClick) {
         onClick(row);
+    }
+}
+
+void ReportListWidget::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex before = currentIndex();
+    const bool wasSelected = before.isValid() && selectionModel()->isRowSelected(before.row(), QModelIndex());
+    QTreeView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
+    if (!after.isValid() || !selectionModel()->isRowSelected(after.row(), QModelIndex())) {
+        return;
+    }
+    if ((after.row() != before.row() || !wasSelected) && onKeySelect) {
+        onKeySelect(after.row());
     }
 }
 

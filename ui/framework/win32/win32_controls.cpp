@@ -155,6 +155,17 @@ void Win32ListView::setFullRowSelect(bool fullRow) {
     SendMessageW(hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, fullRow ? LVS_EX_FULLROWSELECT : 0);
 }
 
+namespace {
+int dotsPerInch(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+    if (dc != nullptr) {
+        ReleaseDC(window, dc);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+}  // namespace
+
 int Win32ListView::insertColumn(int index, std::string_view header, int widthPixels) {
     const int columns = columnCount();
     const int at = (index < 0 || index > columns) ? columns : index;
@@ -162,7 +173,10 @@ int Win32ListView::insertColumn(int index, std::string_view header, int widthPix
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = widthPixels;
+    // The widths are the layout's pixels at 96 dots an inch; the program
+    // is DPI-aware, so at 144 (150 %) the font is half as large again and
+    // the columns must be too.
+    column.cx = MulDiv(widthPixels, dotsPerInch(hwnd()), 96);
     column.pszText = text.data();
     column.iSubItem = at;
     const int made = static_cast<int>(SendMessageW(hwnd(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column)));
@@ -252,6 +266,31 @@ bool Win32ListView::isRowSelected(int row) const {
 
 int Win32ListView::selectedRow() const {
     return static_cast<int>(SendMessageW(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+namespace {
+constexpr UINT_PTR kKeyWatchId = 0x4C56;
+}  // namespace
+
+Win32ListView::Win32ListView(Dialog& dialog, int id, HWND hwnd) : Win32Control(dialog, id, hwnd) {
+    SetWindowSubclass(hwnd, &Win32ListView::watchKeys, kKeyWatchId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+Win32ListView::~Win32ListView() { RemoveWindowSubclass(hwnd(), &Win32ListView::watchKeys, kKeyWatchId); }
+
+LRESULT CALLBACK Win32ListView::watchKeys(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self) {
+    if (message != WM_KEYDOWN) {
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    auto* list = reinterpret_cast<Win32ListView*>(self);
+    const int before = list->selectedRow();
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    const int after = list->selectedRow();
+    if (after >= 0 && after != before) {
+        list->notify(ControlEvent::ListKeySelected, after);
+    }
+    return result;
 }
 
 void Win32ListView::selectRow(int row) {

@@ -68,7 +68,10 @@ private:
 // in a box's own codepage must come back unchanged.
 class Win32ListView final : public Win32Control<ListView> {
 public:
-    using Win32Control::Win32Control;
+    Win32ListView(Dialog& dialog, int id, HWND hwnd);
+    ~Win32ListView() override;
+    Win32ListView(const Win32ListView&) = delete;
+    Win32ListView& operator=(const Win32ListView&) = delete;
     std::string text() const override { return {}; }
     void setText(std::string_view) override {}
     void setFullRowSelect(bool fullRow) override;
@@ -88,6 +91,11 @@ public:
     void onNotify(const NMHDR& header) override;
 
 private:
+    // Sees each key the list handles, to tell a move of the selection by the
+    // keyboard (ListKeySelected) from a click's.
+    static LRESULT CALLBACK watchKeys(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+
     std::vector<std::vector<std::string>> cells_;
 };
 

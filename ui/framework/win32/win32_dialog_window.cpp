@@ -13,6 +13,10 @@
 #include "ui/framework/win32/win32_text.h"
 
 namespace lumiscan::ui::win32 {
+
+namespace {
+constexpr UINT_PTR kGroupBoxPainterId = 0x4742;
+}  // namespace
 namespace {
 
 // Posted by a paint request, so that the refresh runs once the paint is
@@ -71,6 +75,19 @@ Win32DialogWindow::~Win32DialogWindow() {
 }
 
 void Win32DialogWindow::makeControls() {
+    // The themed group box of common controls 6 draws its caption in the
+    // theme's colour whatever WM_CTLCOLORSTATIC answers: the window paints
+    // its group boxes itself, captions in the labels' white. Most have no
+    // id, so they are found by their style.
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (CompareStringOrdinal(name, -1, L"Button", -1, TRUE) == CSTR_EQUAL && (style & BS_TYPEMASK) == BS_GROUPBOX) {
+            SetWindowSubclass(child, &Win32DialogWindow::paintGroupBox, kGroupBoxPainterId,
+                              reinterpret_cast<DWORD_PTR>(this));
+        }
+    }
     for (const ControlTemplate& control : dialog_.dialogTemplate().controls) {
         if (control.id == kNoControlId || byId_.count(control.id) != 0) {
             continue;
@@ -288,6 +305,44 @@ void Win32DialogWindow::scheduleRefresh() {
     }
     refreshPending_ = true;
     PostMessageW(hwnd_, kPaintRefreshMessage, 0, 0);
+}
+
+LRESULT CALLBACK Win32DialogWindow::paintGroupBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                  DWORD_PTR self) {
+    auto* window = reinterpret_cast<Win32DialogWindow*>(self);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(box, &Win32DialogWindow::paintGroupBox, kGroupBoxPainterId);
+    }
+    if (message != WM_PAINT || window->background_ == nullptr) {
+        return DefSubclassProc(box, message, wParam, lParam);
+    }
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(box, &paint);
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT frame{};
+    GetClientRect(box, &frame);
+    // The frame runs through the caption's middle, as the system draws it.
+    frame.top += metrics.tmHeight / 2 - 1;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    wchar_t text[256] = {};
+    const int length = GetWindowTextW(box, text, 256);
+    if (length > 0) {
+        RECT caption{0, 0, 0, 0};
+        DrawTextW(dc, text, length, &caption, DT_CALCRECT | DT_SINGLELINE);
+        const int indent = metrics.tmAveCharWidth + 2;
+        OffsetRect(&caption, indent, 0);
+        RECT gap = caption;
+        InflateRect(&gap, 2, 0);
+        FillRect(dc, &gap, window->background_);
+        SetTextColor(dc, window->textColour_);
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text, length, &caption, DT_SINGLELINE);
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(box, &paint);
+    return 0;
 }
 
 INT_PTR Win32DialogWindow::colourStatic(HDC dc, HWND control) {

@@ -51,6 +51,8 @@ private:
     bool paintMinimised();
     void scheduleRefresh();
     INT_PTR colourStatic(HDC dc, HWND control);
+    static LRESULT CALLBACK paintGroupBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                          DWORD_PTR self);
     NativeChild* childOf(HWND hwnd) const;
 
     Dialog& dialog_;
