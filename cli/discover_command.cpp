@@ -2,9 +2,8 @@
 #include <iomanip>
 #include <ostream>
 
-#include "cli/arguments.h"
 #include "cli/cli_session.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/json_writer.h"
 #include "cli/terminal_text.h"
 
@@ -12,20 +11,28 @@ namespace lumiscan::cli {
 
 namespace {
 
-int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {"--json"}, {});
-    if (!parsed.ok() || !parsed.positional().empty()) {
-        io.err << "lumiscan-cli discover: " << (parsed.ok() ? "takes no arguments" : parsed.error())
-               << "\nUsage: lumiscan-cli discover [--json]\n";
-        return kExitUsage;
+std::string hexOf(const std::uint8_t* bytes, std::size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0xF];
     }
+    return text;
+}
+
+int runDiscover(const Arguments&, CommandIo& io) {
     CliSession session(io);
-    if (!session.start()) return kExitFailed;
+    if (int rc = session.start(); rc != kExitOk) return rc;
     session.discover();
 
     const auto& table = session.network().interfaceTable();
     const auto& devices = session.state.deviceList;
-    if (parsed.has("--json")) {
+    auto localOf = [&table](const DeviceRecord& d) {
+        return table.valid(d.interfaceIndex) ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.str()
+                                             : std::string();
+    };
+    if (io.options.json) {
         JsonValue list = JsonValue::array();
         for (const auto& d : devices)
             list.push_back({{"name", d.name.view()},
@@ -33,9 +40,12 @@ int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
                             {"netmask", d.netmask.view()},
                             {"gateway", d.gateway.view()},
                             {"dhcp", d.isDhcpClient()},
-                            {"interface", table.valid(d.interfaceIndex)
-                                              ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.view()
-                                              : std::string_view()}});
+                            {"interface", localOf(d)},
+                            // The six bytes the box names itself by, which survive an address change.
+                            {"identity", hexOf(d.deviceId.data(), 6)},
+                            {"name_hex", hexOf(reinterpret_cast<const std::uint8_t*>(d.name.view().data()),
+                                               d.name.view().size())},
+                            {"on_subnet", session.onLocalSubnet(d)}});
         io.out << jsonDocument(list);
         session.explainEmptyDiscovery();
         return kExitOk;
@@ -52,26 +62,34 @@ int runDiscover(const std::vector<std::string>& args, CommandIo& io) {
         // Name, netmask and gateway are the box's own texts.
         io.out << std::left << std::setw(24) << terminalText(d.name.view()) << std::setw(16) << d.ip.str()
                << std::setw(16) << terminalText(d.netmask.view()) << std::setw(16) << terminalText(d.gateway.view())
-               << std::setw(6)
-               << (d.isDhcpClient() ? "yes" : "no")
-               << (table.valid(d.interfaceIndex) ? table.entries[static_cast<std::size_t>(d.interfaceIndex)].address.str()
-                                                 : std::string())
-               << "\n";
+               << std::setw(6) << (d.isDhcpClient() ? "yes" : "no") << localOf(d)
+               << (session.onLocalSubnet(d) ? "" : " (outside this PC's subnet)") << "\n";
     }
     return kExitOk;
 }
 
-const RegisterCommand registration{Command{
-    "discover", "discover [--json]",
-    "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
-    "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
-    "local address whose LAN it answered on. Takes about one second: the local\n"
-    "addresses listen at the same time (those on one LAN one after another).\n"
-    "When no box answers, a line on stderr says whether this PC's firewall drops the\n"
-    "replies (UDP port 13579) and which command lets them in.\n\n"
-    "Options:\n  --json   print a JSON array of {name, ip, netmask, gateway, dhcp, interface}\n\n"
-    "Examples:\n  lumiscan-cli discover\n  lumiscan-cli discover --json\n",
-    runDiscover}};
-
 }  // namespace
+
+Command discoverCommand() {
+    return Command{
+        "discover",
+        "list the boxes that answer",
+        {},
+        {},
+        "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
+        "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
+        "local address whose LAN it answered on. Takes about one second: the local\n"
+        "addresses listen at the same time (those on one LAN one after another).\n"
+        "When no box answers, a line on stderr says whether this PC's firewall drops the\n"
+        "replies (UDP port 13579) and which command lets them in; no box is not an error\n"
+        "(exit 0).\n"
+        "With --json: an array of {name, ip, netmask, gateway, dhcp, interface, identity,\n"
+        "name_hex, on_subnet}; identity is the box's six identity bytes in hex, name_hex\n"
+        "the bytes of its name as sent, on_subnet whether this PC reaches it straight.\n",
+        "lumiscan-cli discover\nlumiscan-cli discover --json\nlumiscan-cli --interface eth1 discover\n",
+        true,
+        {},
+        runDiscover};
+}
+
 }  // namespace lumiscan::cli

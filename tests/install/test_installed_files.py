@@ -280,7 +280,7 @@ class InstalledFiles(unittest.TestCase):
     def test_the_completion_offers_each_commands_options(self):
         for command, synopsis in synopses(self.cli).items():
             with self.subTest(command=command):
-                args = ["198.18.1.20"] if " IP" in synopsis else []
+                args = ["198.18.1.20"] if " BOX" in synopsis else []
                 offered = set(self.complete(command, *args, "--"))
                 self.assertLessEqual(options_of(synopsis), offered)
                 self.assertIn("--help", offered)
