@@ -138,7 +138,8 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
 std::optional<std::string> checkArguments(const Command& command, const std::vector<std::string>& words,
                                           Arguments& parsed) {
     std::set<std::string> flags, valueOptions;
-    std::vector<std::string> optionNames;
+    // The global options count as the command's own for a slip's suggestion.
+    std::vector<std::string> optionNames = {"--json", "--quiet", "--verbose", "--interface", "--help"};
     for (const auto& option : command.options) {
         (option.valueName.empty() ? flags : valueOptions).insert(option.name);
         optionNames.push_back(option.name);
@@ -208,9 +209,11 @@ std::string generalHelp() {
     return out.str();
 }
 
-int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
-    std::vector<std::string> args = givenArgs;
-    if (auto rc = takeGlobalOptions(args, io)) return *rc;
+namespace {
+
+// Help, the command's name and arguments, and the run; `command` is set once
+// the command is known.
+int dispatch(std::vector<std::string> args, CommandIo& io, const Command*& command) {
     if (args.empty()) {
         io.err << generalHelp();
         return kExitUsage;
@@ -222,8 +225,8 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
     const auto& host = io.platform.hostHelpTexts();
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         if (args.size() >= 2 && args[0] == "help") {
-            if (const Command* command = findCommand(args[1])) {
-                io.out << helpText(*command, host);
+            if (const Command* asked = findCommand(args[1])) {
+                io.out << helpText(*asked, host);
                 return kExitOk;
             }
             args.erase(args.begin());
@@ -232,8 +235,8 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
             return kExitOk;
         }
     }
-    const Command* command = findCommand(args[0]);
-    if (!command) {
+    const Command* named = findCommand(args[0]);
+    if (!named) {
         const auto near = closestName(args[0], commandNames());
         io.err << "lumiscan-cli: unknown command '" << args[0] << "'";
         if (near) {
@@ -247,9 +250,20 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
     std::vector<std::string> words(args.begin() + 1, args.end());
     if (std::find(words.begin(), words.end(), "--help") != words.end() ||
         std::find(words.begin(), words.end(), "-h") != words.end()) {
-        io.out << helpText(*command, host);
+        io.out << helpText(*named, host);
         return kExitOk;
     }
+    command = named;
+    Arguments parsed({}, {}, {});
+    if (auto why = checkArguments(*named, words, parsed)) return usageError(io, named, *why);
+    return named->run(parsed, io);
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
+    std::vector<std::string> args = givenArgs;
+    if (auto rc = takeGlobalOptions(args, io)) return *rc;
 
     // With --json what the command writes is kept, to be given as JSON.
     std::ostringstream outKept, errKept;
@@ -258,21 +272,15 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
     CommandIo inner{io.in, io.options.json ? static_cast<std::ostream&>(outKept) : io.out,
                     io.options.json ? errBoth : io.err, io.platform, io.options, io.inputIsTerminal,
                     io.options.quiet ? nullptr : io.progress};
-
-    Arguments parsed({}, {}, {});
-    int code = kExitUsage;
-    if (auto why = checkArguments(*command, words, parsed)) {
-        usageError(inner, command, *why);
-    } else {
-        code = command->run(parsed, inner);
-    }
+    const Command* command = nullptr;
+    const int code = dispatch(args, inner, command);
+    const bool printsJson = command != nullptr && command->printsJson;
 
     if (io.options.json) {
         errBoth.flush();
-        if (code == kExitOk && command->printsJson) {
-            io.out << outKept.str();
-        } else if (code != kExitOk && command->printsJson && !outKept.str().empty()) {
-            // What was learnt before the failure, with nulls where no answer came.
+        if (printsJson && (code == kExitOk || !outKept.str().empty())) {
+            // A result, or what was learnt before the failure with nulls
+            // where no answer came.
             io.out << outKept.str();
         } else {
             JsonValue result = JsonValue::object();

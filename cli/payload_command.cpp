@@ -18,7 +18,7 @@ namespace lumiscan::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lumiscan-cli payload list [--json]\n"
+    "Usage: lumiscan-cli payload list\n"
     "       lumiscan-cli payload extract DIR\n";
 
 std::string generationText(const std::vector<int>& generations) {
@@ -114,7 +114,7 @@ Command payloadCommand() {
     "both) and SHA-256. \"extract\" writes each file to DIR/<id>/<installed name>,\n"
     "a layout the build takes back with -DLUMISCAN_PAYLOAD_DIR=DIR.\n",
     "lumiscan-cli payload list\nlumiscan-cli payload list --json\nlumiscan-cli payload extract /tmp/payload\n",
-    true, "payload list [--json] | payload extract DIR", runPayload};
+    true, "payload list | payload extract DIR", runPayload};
 }
 
 }  // namespace lumiscan::cli
