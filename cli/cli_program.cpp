@@ -9,6 +9,7 @@
 #include <streambuf>
 
 #include "base/version.h"
+#include "cli/box_text.h"
 #include "cli/cli_session.h"
 #include "cli/command_table.h"
 #include "cli/json_writer.h"
@@ -108,6 +109,15 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
             break;
         }
         if (arg == "--json") io.options.json = true;
+        else if (arg == "--codepage" || arg.rfind("--codepage=", 0) == 0) {
+            if (arg == "--codepage" && i + 1 >= args.size())
+                return usageError(io, nullptr, "--codepage needs a codepage number such as 950, or 0");
+            const std::string value = arg == "--codepage" ? args[++i] : arg.substr(11);
+            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+                return usageError(io, nullptr, "--codepage '" + value + "' is not a codepage number such as 950, or 0");
+            io.options.codepage = std::stoi(value);
+            io.options.codepageGiven = true;
+        }
         else if (arg == "--quiet" || arg == "-q") io.options.quiet = true;
         else if (arg == "--verbose" || arg == "-v") io.options.verbose = true;
         else if (arg == "--interface" || arg.rfind("--interface=", 0) == 0) {
@@ -128,6 +138,7 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
             rest.push_back(arg);
         }
     }
+    if (!io.options.codepageGiven) io.options.codepage = codepageForLocale(io.locale);
     if (io.options.quiet && io.options.verbose)
         return usageError(io, nullptr, "--quiet and --verbose contradict each other; give one of them");
     args = std::move(rest);
@@ -201,6 +212,7 @@ std::string generalHelp() {
            "\nGlobal options (anywhere on the line):\n"
            "  --interface LOCAL   use only this PC's address LOCAL (198.18.1.2) or interface LOCAL (eth0)\n"
            "  --json              results and errors as JSON on standard output\n"
+           "  --codepage N        show box names in codepage N (950, 932, ...; 0 none; default: the locale's)\n"
            "  --quiet, -q         print only results and errors\n"
            "  --verbose, -v       also print each answer of a box as a trace line\n"
            "  --version           print the version and exit\n"
@@ -270,8 +282,8 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
     TeeBuffer errTee(io.err, errKept);
     std::ostream errBoth(&errTee);
     CommandIo inner{io.in, io.options.json ? static_cast<std::ostream&>(outKept) : io.out,
-                    io.options.json ? errBoth : io.err, io.platform, io.options, io.inputIsTerminal,
-                    io.options.quiet ? nullptr : io.progress};
+                    io.options.json ? errBoth : io.err, io.platform, io.options, io.locale, io.inputIsTerminal,
+                    io.options.quiet ? nullptr : io.progress, io.watchRounds};
     const Command* command = nullptr;
     const int code = dispatch(args, inner, command);
     const bool printsJson = command != nullptr && command->printsJson;

@@ -31,6 +31,10 @@ struct GlobalOptions {
     bool json = false;      // results and errors as JSON on standard output
     bool quiet = false;     // only results and errors
     bool verbose = false;   // also the trace lines of each answer
+    // The codepage 8-bit box texts are shown in ("--codepage", else the
+    // locale's); 0 for the plain rule.
+    int codepage = 0;
+    bool codepageGiven = false;
 };
 
 struct CommandIo {
@@ -40,12 +44,17 @@ struct CommandIo {
     // The host's side of every interface, picked by main.
     platform::Services& platform;
     GlobalOptions options{};
+    // The user's locale (LC_ALL, LC_CTYPE or LANG), for the default codepage.
+    std::string locale{};
     // True when `in` is the terminal of platform.terminal(), so a password
     // can be asked without echo.
     bool inputIsTerminal = false;
     // Where a progress bar is drawn: standard error when it is a terminal,
     // else nowhere.
     std::ostream* progress = nullptr;
+    // How many rounds "discover --watch" runs before it ends; none: until
+    // it is interrupted. A test gives a number.
+    std::optional<int> watchRounds{};
     // Notes on the way ("Checking the box's disk...") unless --quiet.
     [[nodiscard]] bool chatty() const { return !options.quiet; }
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
     terminal.handleEndingSignals();
     lumiscan::cli::CommandIo io{std::cin, std::cout, std::cerr, *platform};
     io.inputIsTerminal = terminal.inputIsTerminal();
+    // As the C library picks the locale's category for texts.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+            io.locale = value;
+            break;
+        }
     io.progress = terminal.errorIsTerminal() ? &std::cerr : nullptr;
     return lumiscan::cli::runProgram(std::vector<std::string>(argv + 1, argv + argc), io);
 }

@@ -80,7 +80,10 @@ int runExtract(const std::filesystem::path& dir, CommandIo& io) {
             return kExitFailed;
         }
     }
-    io.out << resources.size() << " payload files written to " << dir.string() << " as <id>/<name>\n";
+    if (io.options.json)
+        io.out << jsonDocument({{"written", resources.size()}, {"folder", dir.string()}});
+    else
+        io.out << resources.size() << " payload files written to " << dir.string() << " as <id>/<name>\n";
     return kExitOk;
 }
 

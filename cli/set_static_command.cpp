@@ -40,14 +40,6 @@ std::optional<Octets> prefixNetmask(const std::string& text) {
                   static_cast<int>((mask >> 8) & 0xFF), static_cast<int>(mask & 0xFF)};
 }
 
-bool isRunOfOnes(const Octets& mask) {
-    std::uint32_t bits = 0;
-    for (int octet : mask) bits = (bits << 8) | static_cast<std::uint32_t>(octet);
-    // Ones then zeros: the inverted mask plus one is a power of two.
-    const std::uint32_t hostPart = ~bits;
-    return (hostPart & (hostPart + 1)) == 0;
-}
-
 std::array<std::uint8_t, 4> bytesOf(const Octets& octets) {
     return {static_cast<std::uint8_t>(octets[0]), static_cast<std::uint8_t>(octets[1]),
             static_cast<std::uint8_t>(octets[2]), static_cast<std::uint8_t>(octets[3])};
@@ -92,7 +84,7 @@ int runSetStatic(const Arguments& parsed, CommandIo& io) {
         !validateAddress(AddressKind::Netmask, *request.netmask, precheck) ||
         !validateAddress(AddressKind::Gateway, *request.gateway, precheck))
         return kExitUsage;
-    if (!isRunOfOnes(*request.netmask))
+    if (netmaskBreak(*request.netmask) >= 0)
         return refuse(io, "--netmask " + octetsText(*request.netmask) +
                               " is no netmask: its bits must be ones and then only zeros, like 255.255.255.0 (24) or "
                               "255.255.0.0 (16)");

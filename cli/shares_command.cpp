@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <ostream>
 
+#include "cli/box_text.h"
 #include "cli/cli_session.h"
 #include "cli/command_table.h"
 #include "cli/json_writer.h"
@@ -20,10 +21,11 @@ int runShares(const Arguments& parsed, CommandIo& io) {
     }
     if (io.options.json) {
         JsonValue names = JsonValue::array();
+        // The bytes as the box sent them: a script hands them back to map.
         for (const auto& name : session.state.shareList) names.push_back(name.view());
         io.out << jsonDocument(names);
     } else {
-        for (const auto& name : session.state.shareList) io.out << terminalText(name.view()) << "\n";
+        for (const auto& name : session.state.shareList) io.out << shownBoxText(io, name.view()) << "\n";
     }
     return kExitOk;
 }

@@ -28,6 +28,9 @@ public:
     bool webPortOpen = true;                          // the box accepts on port 80
     std::vector<std::string> startedCommands;         // browser command lines
     platform::FirewallFinding firewall{platform::Firewall::none, platform::PortVerdict::allowed, {}, false};
+    // The host's codepage tables, as far as a test needs them: bytes and
+    // codepage to the UTF-8 they read as. Empty: no converter at all.
+    std::map<std::pair<std::string, int>, std::string> codepageTable;
 
     class Terminal final : public platform::Terminal {
     public:
@@ -59,6 +62,10 @@ public:
     platform::Terminal& terminal() override { return terminalFake; }
     std::unique_ptr<platform::FirewallProbe> makeFirewallProbe() override {
         return std::make_unique<Firewall>(firewall);
+    }
+    std::unique_ptr<platform::CodePageText> makeCodePageText() override {
+        if (codepageTable.empty()) return nullptr;
+        return std::make_unique<TableCodePageText>(codepageTable);
     }
     platform::HostCommands hostCommands() const override {
         return {"list-addresses", "port-owner", "fallback-browser", "set a browser"};
@@ -170,6 +177,18 @@ private:
 
     private:
         platform::FirewallFinding finding_;
+    };
+
+    class TableCodePageText final : public platform::CodePageText {
+    public:
+        explicit TableCodePageText(const std::map<std::pair<std::string, int>, std::string>& table) : table_(table) {}
+        std::optional<std::string> toUtf8(std::string_view bytes, int codepage) override {
+            auto it = table_.find({std::string(bytes), codepage});
+            return it == table_.end() ? std::nullopt : std::optional<std::string>(it->second);
+        }
+
+    private:
+        const std::map<std::pair<std::string, int>, std::string>& table_;
     };
 
     FakeClock& clock_;

@@ -366,3 +366,37 @@ TEST(CliInterface, ChosenByAddressOrByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliWatch, BoxesAppearingAndLeavingAsLinesAndJsonLines) {
+    for (const bool json : {false, true}) {
+        CliLan lan;
+        // The box answers the first two rounds, then falls silent.
+        int discoveries = 0;
+        lan.net.onSend = [&lan, &discoveries, previous = lan.net.onSend](int index, const wire::Bytes& bytes) {
+            if (bytes.size() > 0 && bytes[0] == wire::kDiscoveryRequest && ++discoveries > 4) lan.box.silent = true;
+            previous(index, bytes);
+        };
+        std::istringstream in;
+        std::ostringstream out, err;
+        CommandIo io{in, out, err, lan.pc};
+        io.watchRounds = 3;
+        std::vector<std::string> args = {"discover", "--watch"};
+        if (json) args.emplace_back("--json");
+        EXPECT_EQ(lumiscan::cli::runProgram(args, io), 0) << err.str();
+        if (!json) {
+            EXPECT_EQ(out.str(), "+ fakebox 198.18.1.20 on 198.18.1.2\n- fakebox 198.18.1.20 on 198.18.1.2\n");
+            continue;
+        }
+        std::istringstream lines(out.str());
+        std::vector<std::string> events;
+        for (std::string line; std::getline(lines, line);) {
+            const auto event = parsed(line);
+            events.push_back(event["event"].get<std::string>() + " " + event["ip"].get<std::string>());
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"appeared 198.18.1.20", "left 198.18.1.20"}));
+    }
+}
+
+}  // namespace

@@ -88,6 +88,12 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
          "Invalid gateway IP address in 4th digit. It should be 1-254.", "Error", MessageIcon::Information},
         {"gateway outside subnet", staticRequest({198, 18, 1, 30}, {255, 255, 255, 0}, {198, 19, 0, 1}),
          "Gateway address input error!", "Warning", MessageIcon::Exclamation},
+        {"a netmask with a hole", staticRequest({198, 18, 1, 30}, {255, 0, 255, 0}, {198, 18, 1, 1}),
+         "Invalid subnet mask address: its bits should be ones, then zeros, such as 255.255.255.0.", "Error",
+         MessageIcon::Information},
+        {"a netmask octet of ones after a zero", staticRequest({198, 18, 1, 30}, {255, 255, 253, 0}, {198, 18, 1, 1}),
+         "Invalid subnet mask address: its bits should be ones, then zeros, such as 255.255.255.0.", "Error",
+         MessageIcon::Information},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
@@ -104,7 +110,8 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
     EXPECT_TRUE(box.requests.empty());
     EXPECT_TRUE(state.adminLogin);
     EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{
-                            {AddressKind::Ip, 3}, {AddressKind::Ip, 3}, {AddressKind::Gateway, 3}}));
+                            {AddressKind::Ip, 3}, {AddressKind::Ip, 3}, {AddressKind::Gateway, 3},
+                            {AddressKind::Netmask, 2}, {AddressKind::Netmask, 2}}));
 }
 
 TEST_F(LanSettingsFixture, AnyNetmaskPassesAndZeroMaskAcceptsAnyGateway) {
