@@ -275,7 +275,25 @@ int dispatch(std::vector<std::string> args, CommandIo& io, const Command*& comma
 
 int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
     std::vector<std::string> args = givenArgs;
-    if (auto rc = takeGlobalOptions(args, io)) return *rc;
+    {
+        // A slip in the global options is told as JSON too once --json was seen.
+        std::ostringstream why;
+        CommandIo checking{io.in, io.out, why, io.platform, io.options, io.locale};
+        const auto rc = takeGlobalOptions(args, checking);
+        io.options = checking.options;
+        io.err << why.str();
+        if (rc) {
+            if (io.options.json) {
+                const auto lines = linesOf(why.str());
+                JsonValue list = JsonValue::array();
+                for (const auto& line : lines) list.push_back(line);
+                std::string message = lines.empty() ? std::string() : lines.front();
+                if (message.rfind("lumiscan-cli: ", 0) == 0) message = message.substr(14);
+                io.out << jsonDocument({{"exit", *rc}, {"outcome", exitKind(*rc)}, {"error", message}, {"lines", list}});
+            }
+            return *rc;
+        }
+    }
 
     // With --json what the command writes is kept, to be given as JSON.
     std::ostringstream outKept, errKept;

@@ -294,6 +294,7 @@ TEST(CliJson, EveryOutcomeIsAnObjectWithItsExitCode) {
         {{"codepage", kBox, "12345", "--json"}, 2, "usage", "none of the six languages"},
         {{"--json", "discovr"}, 2, "usage", "did you mean"},
         {{"--json", "unmap", "Z"}, 1, "failed", ""},
+        {{"--json", "--interface", "no/where", "discover"}, 2, "usage", "is not an IPv4 address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
