@@ -33,6 +33,8 @@ JsonValue boxJson(CommandIo& io, CliSession& session, const DeviceRecord& d, con
             {"interface", local},
             // The six bytes the box names itself by, which survive an address change.
             {"identity", hexOf(d.deviceId.data(), 6)},
+            // Which of the two discovery replies it sent: "plain" (opcode 2) or "extended" (opcode 7).
+            {"reply", d.extendedReply ? "extended" : "plain"},
             {"name_hex", hexOf(reinterpret_cast<const std::uint8_t*>(d.name.view().data()), d.name.view().size())},
             {"on_subnet", session.onLocalSubnet(d)}};
 }
@@ -141,8 +143,9 @@ Command discoverCommand() {
         "replies (UDP port 13579) and which command lets them in; no box is not an error\n"
         "(exit 0).\n"
         "With --json: an array of {name, ip, netmask, gateway, dhcp, interface, identity,\n"
-        "name_hex, on_subnet}; identity is the box's six identity bytes in hex, name_hex\n"
-        "the bytes of its name as sent, on_subnet whether this PC reaches it straight.\n",
+        "reply, name_hex, on_subnet}; identity is the box's six identity bytes in hex,\n"
+        "reply \"plain\" or \"extended\" (the discovery reply it sent), name_hex the bytes\n"
+        "of its name as sent, on_subnet whether this PC reaches it straight.\n",
         "lumiscan-cli discover\nlumiscan-cli discover --json\nlumiscan-cli --interface eth1 discover\n"
         "lumiscan-cli discover --watch --json\n",
         true,

@@ -26,7 +26,10 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
     if (silent) return;
     auto at = net_.sinceStart() + delay;
     if (request->opcode == wire::kDiscoveryRequest) {
-        net_.deliver(interface_, at, wire::buildDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, name));
+        net_.deliver(interface_, at,
+                     extendedReply
+                         ? wire::buildExtendedDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, 3, 3, name)
+                         : wire::buildDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, name));
         return;
     }
     if (request->device != deviceId()) return;

@@ -238,7 +238,11 @@ TEST(CliJson, DiscoverNamesEveryFieldAScriptReads) {
     std::vector<std::string> keys;
     for (auto it = list[0].begin(); it != list[0].end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"name", "ip", "netmask", "gateway", "dhcp", "interface", "identity",
-                                              "name_hex", "on_subnet"}));
+                                              "reply", "name_hex", "on_subnet"}));
+    EXPECT_EQ(list[0]["reply"], "plain");
+
+    lan.box.extendedReply = true;
+    EXPECT_EQ(parsed(lan.run({"discover", "--json"}).out)[0]["reply"], "extended");
     EXPECT_EQ(list[0]["ip"], kBox);
     EXPECT_EQ(list[0]["netmask"], "255.255.255.0");
     EXPECT_EQ(list[0]["interface"], "198.18.1.2");
