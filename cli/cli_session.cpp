@@ -27,40 +27,46 @@ CliSession::CliSession(CommandIo& commandIo)
     : io(commandIo),
       clockOwner(commandIo.platform.makeClock()),
       clock(*clockOwner),
-      stack_(commandIo.platform.makeNetworkStack()),
+      stack_(commandIo.platform.makeNetworkStack(), commandIo.options.interface),
       random_(commandIo.platform.makeRandomSource()),
+      console_(commandIo.options.verbose),
       network_(stack_, clock, *random_),
       transactions_(state, network_, console_),
       firewall_(commandIo.platform.makeFirewallProbe()) {}
 
-std::string& CliSession::interfaceFilter() {
-    static std::string filter;
-    return filter;
-}
-
 std::vector<platform::LocalAddress> CliSession::ChosenInterfaceStack::localAddresses() {
     auto all = inner->localAddresses();
-    const std::string& wanted = interfaceFilter();
-    if (wanted.empty()) return all;
-    std::vector<platform::LocalAddress> chosen;
+    chosen.clear();
     for (const auto& a : all)
-        if (wire::addressText(a.octets) == wanted) chosen.push_back(a);
+        if (wanted_.empty() || wire::addressText(a.octets) == wanted_ || a.interfaceName == wanted_) chosen.push_back(a);
     return chosen;
 }
 
-bool CliSession::start() {
+const platform::LocalAddress* CliSession::localAddressOfBox() {
+    const DeviceRecord* record = state.findSelectedDevice();
+    const InterfaceTable& table = network_.interfaceTable();
+    if (record == nullptr || !table.valid(record->interfaceIndex)) return nullptr;
+    const std::string local = table.entries[static_cast<std::size_t>(record->interfaceIndex)].address.str();
+    for (const auto& a : stack_.chosen)
+        if (wire::addressText(a.octets) == local) return &a;
+    return nullptr;
+}
+
+int CliSession::start() {
     if (!network_.startNetwork()) {
         io.err << "lumiscan-cli: the network layer could not be started\n";
-        return false;
+        return kExitFailed;
     }
     if (network_.interfaceTable().interfaceCount() == 0) {
-        if (!interfaceFilter().empty())
-            io.err << "lumiscan-cli: no network interface that is up has the address " << interfaceFilter()
-                   << "; '" << io.platform.hostCommands().addressList << "' lists this PC's addresses\n";
-        else
-            io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
-                      "connect this PC to the LAN of the boxes and try again\n";
-        return false;
+        const std::string& wanted = io.options.interface;
+        if (!wanted.empty()) {
+            io.err << "lumiscan-cli: --interface " << wanted << " is no address or interface of this PC that is up; '"
+                   << io.platform.hostCommands().addressList << "' lists this PC's addresses\n";
+            return kExitUsage;
+        }
+        io.err << "lumiscan-cli: no network interface with an IPv4 address is up; "
+                  "connect this PC to the LAN of the boxes and try again\n";
+        return kExitFailed;
     }
     // Another program that holds the port without sharing it keeps our
     // receive sockets from binding: say so instead of reporting an empty LAN.
@@ -73,7 +79,7 @@ bool CliSession::start() {
         else
             io.err << "lumiscan-cli: no socket could be opened on UDP port " << wire::kPort
                    << "; check the system's limits on open files and try again\n";
-        return false;
+        return kExitFailed;
     }
     for (const auto& conflict : conflicts) {
         const std::string address = wire::addressText(conflict.address.octets);
@@ -83,7 +89,7 @@ bool CliSession::start() {
                                                       : "replies sent straight to " + address + " cannot be heard")
                << "; close it and try again\n";
     }
-    return true;
+    return kExitOk;
 }
 
 void CliSession::discover() { discoverDevices(network_, state.deviceList, 3, 3); }
@@ -122,13 +128,20 @@ std::string subnetText(const Ipv4& address, const Ipv4& netmask) {
 
 }  // namespace
 
+bool CliSession::onLocalSubnet(const DeviceRecord& record) const {
+    const InterfaceTable& table = network_.interfaceTable();
+    if (!table.valid(record.interfaceIndex)) return true;
+    const Ipv4 local = octetsOf(table.entries[static_cast<std::size_t>(record.interfaceIndex)].address.view());
+    return onSameSubnet(local, octetsOf(record.ip.view()), octetsOf(record.netmask.view()));
+}
+
 int CliSession::checkLocalSubnet() {
     const DeviceRecord* record = state.findSelectedDevice();
     const InterfaceTable& table = network_.interfaceTable();
     if (record == nullptr || !table.valid(record->interfaceIndex)) return kExitOk;
+    if (onLocalSubnet(*record)) return kExitOk;
     const Ipv4 local = octetsOf(table.entries[static_cast<std::size_t>(record->interfaceIndex)].address.view());
     const Ipv4 netmask = octetsOf(record->netmask.view());
-    if (onSameSubnet(local, octetsOf(record->ip.view()), netmask)) return kExitOk;
     const std::string subnet = subnetText(local, netmask);
     io.err << "lumiscan-cli: the box " << terminalText(record->name.view()) << " at " << record->ip.str()
            << " is outside this PC's subnet " << subnet << " (this PC is " << wire::addressText(local)
@@ -138,16 +151,39 @@ int CliSession::checkLocalSubnet() {
     return kExitFailed;
 }
 
-int CliSession::selectDevice(const std::string& ip) {
-    if (!isAddressText(ip)) {
-        io.err << "lumiscan-cli: '" << ip << "' is not an IPv4 address like 198.18.1.20\n";
+std::optional<std::string> boxArgumentError(const std::string& box) {
+    if (box.empty()) return "an empty text names no box; give its IPv4 address or its name";
+    if (box.find_first_not_of("0123456789.") == std::string::npos && !isAddressText(box))
+        return "'" + box + "' is not an IPv4 address like 198.18.1.20";
+    return std::nullopt;
+}
+
+int CliSession::selectDevice(const std::string& box) {
+    if (auto why = boxArgumentError(box)) {
+        io.err << "lumiscan-cli: " << *why << "\n";
         return kExitUsage;
     }
-    if (!start()) return kExitFailed;
-    state.selectedIp = ip;
-    state.selectedAddress = ip;
+    if (int rc = start(); rc != kExitOk) return rc;
     discover();
-    if (!state.findSelectedDevice()) {
+    const bool byAddress = isAddressText(box);
+    if (byAddress) {
+        state.selectedIp = box;
+    } else {
+        // A name is matched byte for byte, as the box sent it.
+        std::vector<const DeviceRecord*> named;
+        for (const auto& record : state.deviceList)
+            if (record.name.view() == box) named.push_back(&record);
+        if (named.size() > 1) {
+            io.err << "lumiscan-cli: " << named.size() << " boxes answer with the name " << terminalText(box)
+                   << "; name one by its address:\n";
+            for (const auto* record : named) io.err << "  " << record->ip.str() << "\n";
+            return kExitFailed;
+        }
+        if (named.size() == 1) state.selectedIp = named.front()->ip;
+    }
+    state.selectedAddress = state.selectedIp;
+    if (state.selectedIp.empty() || !state.findSelectedDevice()) {
+        const std::string what = byAddress ? "at " + box : "with the name " + terminalText(box);
         // A discovery reads 32 replies per local address; on a LAN with more
         // boxes the one asked for may simply not have been among them.
         std::vector<int> perEntry(static_cast<std::size_t>(network_.interfaceTable().interfaceCount()), 0);
@@ -156,11 +192,11 @@ int CliSession::selectDevice(const std::string& ip) {
                 ++perEntry[static_cast<std::size_t>(record.interfaceIndex)];
         const bool crowded = std::find(perEntry.begin(), perEntry.end(), kRepliesPerDiscovery) != perEntry.end();
         if (crowded)
-            io.err << "lumiscan-cli: no device answered at " << ip << " among the " << kRepliesPerDiscovery
+            io.err << "lumiscan-cli: no device answered " << what << " among the " << kRepliesPerDiscovery
                    << " replies a discovery reads per local address; more boxes than that answer on this LAN, "
                       "so try again: which ones are read first can change\n";
         else
-            io.err << "lumiscan-cli: no device answered at " << ip << ": is it on this LAN? "
+            io.err << "lumiscan-cli: no device answered " << what << ": is it on this LAN? "
                    << "(lumiscan-cli discover lists the boxes that answer)\n";
         explainEmptyDiscovery();
         return kExitNotFound;
@@ -175,7 +211,7 @@ bool isAddressText(const std::string& text) {
 
 std::optional<std::string> readPassword(CommandIo& io, const std::string& prompt) {
     platform::Terminal& terminal = io.platform.terminal();
-    const bool onTerminal = &io.in == &std::cin && terminal.inputIsTerminal();
+    const bool onTerminal = io.inputIsTerminal;
     return readPasswordLine(io.in, io.err, terminal, onTerminal, prompt);
 }
 

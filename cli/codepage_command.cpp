@@ -3,46 +3,60 @@
 #include <cctype>
 #include <ostream>
 
-#include "cli/arguments.h"
+#include "base/languages.h"
 #include "cli/cli_session.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 
 namespace lumiscan::cli {
 
 namespace {
 
-int runCodepage(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {}, {});
-    if (!parsed.ok() || parsed.positional().size() != 2) {
-        io.err << "lumiscan-cli codepage: " << (parsed.ok() ? "needs the device's IP address and a codepage" : parsed.error())
-               << "\nUsage: lumiscan-cli codepage IP NUMBER\n";
-        return kExitUsage;
-    }
+int runCodepage(const Arguments& parsed, CommandIo& io) {
     const std::string& number = parsed.positional()[1];
     if (number.empty() || number.size() > 31 ||
         !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); })) {
         io.err << "lumiscan-cli codepage: '" << number << "' is not a codepage number such as 950\n";
         return kExitUsage;
     }
+    const bool known = std::any_of(kLanguages.begin(), kLanguages.end(),
+                                   [&number](const auto& language) { return language.codepageText == number; });
+    if (!known && !parsed.has("--force")) {
+        io.err << "lumiscan-cli codepage: none of the six languages uses codepage " << number
+               << "; a box told it restarts with character-set files it may not have, and names outside ASCII "
+                  "may then show wrongly on its shares. 'lumiscan-cli languages' lists the codepages; add --force "
+                  "to send "
+               << number << " all the same\n";
+        return kExitUsage;
+    }
     CliSession session(io);
     if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
     session.state.codepage = number;
     if (session.transactions().setCodepage() == 0) {
-        io.err << "lumiscan-cli: the device at " << parsed.positional()[0] << " did not confirm codepage " << number
-               << "\n";
+        io.err << "lumiscan-cli: the box at " << session.boxAddress() << " gave no answer to codepage " << number
+               << "; it may not have taken it: 'lumiscan-cli status " << session.boxAddress()
+               << "' shows its codepage\n";
         return kExitNotFound;
     }
-    io.out << "Codepage " << number << " set on " << parsed.positional()[0] << ".\n";
+    io.out << "Codepage " << number << " set on " << session.boxAddress() << ".\n";
     return kExitOk;
 }
 
-const RegisterCommand registration{Command{
-    "codepage", "codepage IP NUMBER",
-    "Tells the box at IP to use the given codepage (set-codepage). The language\n"
-    "install does this itself after copying its files; this command only sends\n"
-    "the number.\n\n"
-    "Examples:\n  lumiscan-cli codepage 198.18.1.20 950\n",
-    runCodepage}};
-
 }  // namespace
+
+Command codepageCommand() {
+    return Command{
+        "codepage",
+        "tell the box a codepage",
+        {kBoxArgument, {"NUMBER", "a codepage number, such as 950"}},
+        {{"--force", "", "send a codepage that none of the six languages uses"}},
+        "Tells the box BOX to use the given codepage (set-codepage). The language\n"
+        "install does this itself after copying its files; this command only sends\n"
+        "the number. A number that none of the six languages uses is refused unless\n"
+        "--force is given ('lumiscan-cli languages' lists theirs).\n",
+        "lumiscan-cli codepage 198.18.1.20 950\n",
+        false,
+        {},
+        runCodepage};
+}
+
 }  // namespace lumiscan::cli

@@ -2,8 +2,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "cli/arguments.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/json_writer.h"
 #include "shares/mapped_drive_table.h"
 
@@ -11,13 +10,7 @@ namespace lumiscan::cli {
 
 namespace {
 
-int runDrives(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {"--json"}, {});
-    if (!parsed.ok() || !parsed.positional().empty()) {
-        io.err << "lumiscan-cli drives: " << (parsed.ok() ? "takes no arguments" : parsed.error())
-               << "\nUsage: lumiscan-cli drives [--json]\n";
-        return kExitUsage;
-    }
+int runDrives(const Arguments&, CommandIo& io) {
     auto drives = io.platform.makeDriveConnections();
     MappedDriveTable table;
     table.refreshMappedDrives(*drives);
@@ -30,7 +23,7 @@ int runDrives(const std::vector<std::string>& args, CommandIo& io) {
     for (const auto& entry : table.entries())
         if (entry.connected()) rows.push_back({&entry, drives->mountPlaceOf(entry.letterText.view()[0])});
 
-    if (parsed.has("--json")) {
+    if (io.options.json) {
         JsonValue list = JsonValue::array();
         for (const auto& row : rows)
             list.push_back({{"letter", row.entry->letterText.view()},
@@ -52,14 +45,16 @@ int runDrives(const std::vector<std::string>& args, CommandIo& io) {
     return kExitOk;
 }
 
-const RegisterCommand registration{Command{
-    "drives", "drives [--json]",
+}  // namespace
+
+Command drivesCommand() {
+    return Command{
+    "drives", "the drive letters connected to shares", {}, {},
     "Lists the drive letters connected to shares: the letter, the box's name (host),\n"
     "{drive-listing}\n"
-    "Options:\n  --json   print a JSON array of {letter, host, share, mount}; mount is null\n"
-    "           without a mount\n\n"
-    "Examples:\n  lumiscan-cli drives\n  lumiscan-cli drives --json\n",
-    runDrives}};
+    "With --json: an array of {letter, host, share, mount}; mount is null without a\n"
+    "mount.\n",
+    "lumiscan-cli drives\nlumiscan-cli drives --json\n", true, {}, runDrives};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

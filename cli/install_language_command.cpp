@@ -5,9 +5,8 @@
 #include <ostream>
 #include <thread>
 
-#include "cli/arguments.h"
 #include "cli/cli_session.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/terminal_messages.h"
 #include "cli/terminal_text.h"
 #include "multilang/install_sequence.h"
@@ -50,8 +49,9 @@ public:
     }
     void endLoading() override {}
     void fileStarting(int index, int count, const InstallFile& file, const std::string&) override {
+        if (!io_.chatty()) return;
         const auto* payload = PayloadCatalogue::embedded().find(static_cast<unsigned>(file.resourceId));
-        io_.out << "[" << (index + 1) << "/" << count << "] " << file.targetName << " ("
+        io_.err << "[" << (index + 1) << "/" << count << "] " << file.targetName << " ("
                 << (payload ? payload->bytes.size() : 0) << " bytes)\n"
                 << std::flush;
     }
@@ -60,9 +60,19 @@ private:
     CommandIo& io_;
 };
 
+// Drawn only on a terminal's standard error: in a file or a pipe its frames
+// would be ninety lines of noise.
 class TerminalProgressBar final : public RestartProgressBar {
 public:
-    explicit TerminalProgressBar(std::ostream& out) : out_(out) {}
+    TerminalProgressBar(std::ostream& out, platform::Terminal& terminal) : out_(out), terminal_(terminal) {
+        terminal_.setOpenLine(true);
+    }
+    ~TerminalProgressBar() override {
+        out_ << "\n" << std::flush;
+        terminal_.setOpenLine(false);
+    }
+    TerminalProgressBar(const TerminalProgressBar&) = delete;
+    TerminalProgressBar& operator=(const TerminalProgressBar&) = delete;
     void setRange(int low, int high) override {
         low_ = low;
         high_ = high;
@@ -84,17 +94,50 @@ private:
              << std::flush;
     }
     std::ostream& out_;
+    platform::Terminal& terminal_;
     int low_ = 1, high_ = 100, step_ = 1, position_ = 1;
 };
 
-int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {"--no-wait"}, {});
-    const char* usage = "\nUsage: lumiscan-cli install-language IP LANGUAGE [--no-wait]\n";
-    if (!parsed.ok() || parsed.positional().size() != 2) {
-        io.err << "lumiscan-cli install-language: "
-               << (parsed.ok() ? "needs the device's IP address and a language" : parsed.error()) << usage;
-        return kExitUsage;
+// A bar that draws nothing, where no terminal shows one.
+class SilentProgressBar final : public RestartProgressBar {
+public:
+    void setRange(int, int) override {}
+    void setStep(int) override {}
+    void stepIt() override {}
+};
+
+// After the restart time: the box should answer again, with the codepage
+// it was given. A few rounds of discovery a few seconds apart, then it
+// counts as not back.
+constexpr int kRoundsAfterRestart = 6;
+constexpr std::chrono::milliseconds kPauseBetweenRounds{5000};
+
+int checkBoxIsBack(CliSession& session, const std::string& codepage) {
+    const std::string ip = session.boxAddress();
+    for (int round = 0; round < kRoundsAfterRestart; ++round) {
+        if (round > 0) session.clock.sleepFor(kPauseBetweenRounds);
+        session.discover();
+        if (!session.state.findSelectedDevice()) continue;
+        session.state.codepage.clear();
+        if (session.transactions().codepageQuery() == 0) continue;
+        const std::string reported = session.state.codepage.str();
+        if (reported == codepage) {
+            session.io.out << "The box at " << ip << " is back and uses codepage " << codepage << ".\n";
+            return kExitOk;
+        }
+        session.io.err << "lumiscan-cli: the box at " << ip << " is back but reports codepage "
+                       << terminalText(reported) << ", not " << codepage
+                       << "; run the install again, or check its disk with 'lumiscan-cli status " << ip << "'\n";
+        return kExitFailed;
     }
+    session.io.err << "lumiscan-cli: the box at " << ip << " gave no answer after its restart time and "
+                   << kRoundsAfterRestart * kPauseBetweenRounds.count() / 1000
+                   << " s more; check that it is powered on, then 'lumiscan-cli status " << ip << "'\n";
+    return kExitNotFound;
+}
+
+int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
+    const std::string usage = "\nUsage: lumiscan-cli " + usageLine(installLanguageCommand()) + "\n";
     auto language = languageFromText(parsed.positional()[1]);
     if (!language) {
         io.err << "lumiscan-cli install-language: '" << parsed.positional()[1]
@@ -103,13 +146,15 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
     }
     CliSession session(io);
     if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
+    // The files go to the box's share, which is reached straight or not at all.
+    if (int rc = session.checkLocalSubnet(); rc != kExitOk) return rc;
     auto& state = session.state;
 
     TerminalLanguageUi ui(io);
-    io.err << "Checking the box's disk and codepage...\n";
+    if (io.chatty()) io.err << "Checking the box's disk and codepage...\n";
     auto checks = runLanguagePrechecks(state, session.transactions(), session.clock, ui);
     if (checks.disk != DiskState::Ready) return kExitFailed;
-    io.err << "The box uses codepage " << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
+    if (io.chatty()) io.err << "The box uses codepage " << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
            << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
     state.languageIndex = *language;
@@ -137,27 +182,38 @@ int runInstallLanguage(const std::vector<std::string>& args, CommandIo& io) {
     if (parsed.has("--no-wait")) return kExitOk;
 
     // The box restarts now; the window waits a fixed 90 seconds and so do we.
-    TerminalProgressBar bar(io.out);
-    auto link = std::make_shared<RestartWaitLink>(bar, state.languageOutcome);
-    std::thread worker([link, &session] { runRestartWorker(link, session.clock); });
-    session.clock.sleepFor(RestartWaitTiming::kTimerPeriod);
-    link->endWaitFromTimer();
-    worker.join();
-    io.out << "\nThe box has had its restart time; 'lumiscan-cli discover' shows whether it is back.\n";
-    return kExitOk;
+    const std::string codepage = state.codepage.str();
+    {
+        std::unique_ptr<RestartProgressBar> bar;
+        if (io.progress) bar = std::make_unique<TerminalProgressBar>(*io.progress, io.platform.terminal());
+        else bar = std::make_unique<SilentProgressBar>();
+        if (!io.progress && io.chatty()) io.err << "Waiting 90 s while the box restarts...\n";
+        auto link = std::make_shared<RestartWaitLink>(*bar, state.languageOutcome);
+        std::thread worker([link, &session] { runRestartWorker(link, session.clock); });
+        session.clock.sleepFor(RestartWaitTiming::kTimerPeriod);
+        link->endWaitFromTimer();
+        worker.join();
+    }
+    return checkBoxIsBack(session, codepage);
 }
 
-const RegisterCommand registration{Command{
-    "install-language", "install-language IP LANGUAGE [--no-wait]",
-    "Installs language support on the box at IP: checks that its disk is ready\n"
+}  // namespace
+
+Command installLanguageCommand() {
+    return Command{
+    "install-language", "install a language's character sets on the box",
+    {kBoxArgument, {"LANGUAGE", "a language: its name, index 0 to 5 or codepage ('lumiscan-cli languages')"}},
+    {{"--no-wait", "", "end after setting the codepage instead of waiting for the restart"}},
+    "Installs language support on the box BOX: checks that its disk is ready\n"
     "(up to 10 tries a second apart), copies the language's character-set files\n"
     "to the box's disk share, tells the box its new codepage and waits the 90\n"
-    "seconds it takes to restart. LANGUAGE is the name (any case), the index 0 to 5\n"
-    "or the codepage number; 'lumiscan-cli languages' lists them.\n\n"
-    "Options:\n  --no-wait   end after setting the codepage instead of waiting for the restart\n\n"
-    "Examples:\n  lumiscan-cli install-language 198.18.1.20 \"Traditional Chinese\"\n"
-    "  lumiscan-cli install-language 198.18.1.20 866 --no-wait\n",
-    runInstallLanguage}};
+    "seconds it takes to restart, then checks that it answers again with the new\n"
+    "codepage (exit 3 when it does not within 30 s more). LANGUAGE is the name (any\n"
+    "case), the index 0 to 5 or the codepage number. The box must be on this PC's\n"
+    "subnet. The restart bar is drawn only when standard error is a terminal.\n",
+    "lumiscan-cli install-language 198.18.1.20 \"Traditional Chinese\"\n"
+    "lumiscan-cli install-language 198.18.1.20 866 --no-wait\n",
+    false, {}, runInstallLanguage};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

@@ -2,8 +2,7 @@
 #include <iomanip>
 #include <ostream>
 
-#include "cli/arguments.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/json_writer.h"
 #include "base/languages.h"
 
@@ -11,14 +10,8 @@ namespace lumiscan::cli {
 
 namespace {
 
-int runLanguages(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {"--json"}, {});
-    if (!parsed.ok() || !parsed.positional().empty()) {
-        io.err << "lumiscan-cli languages: " << (parsed.ok() ? "takes no arguments" : parsed.error())
-               << "\nUsage: lumiscan-cli languages [--json]\n";
-        return kExitUsage;
-    }
-    if (parsed.has("--json")) {
+int runLanguages(const Arguments&, CommandIo& io) {
+    if (io.options.json) {
         JsonValue list = JsonValue::array();
         for (std::size_t i = 0; i < kLanguages.size(); ++i)
             list.push_back({{"index", i}, {"language", kLanguages[i].listText}, {"codepage", kLanguages[i].codepage}});
@@ -32,12 +25,14 @@ int runLanguages(const std::vector<std::string>& args, CommandIo& io) {
     return kExitOk;
 }
 
-const RegisterCommand registration{Command{
-    "languages", "languages [--json]",
-    "Lists the languages the language install offers, with the index and the\n"
-    "codepage either can be given as to install-language.\n\n"
-    "Examples:\n  lumiscan-cli languages\n  lumiscan-cli languages --json\n",
-    runLanguages}};
-
 }  // namespace
+
+Command languagesCommand() {
+    return Command{
+    "languages", "the six languages the install offers", {}, {},
+    "Lists the languages the language install offers, with the index and the\n"
+    "codepage either can be given as to install-language.\n",
+    "lumiscan-cli languages\nlumiscan-cli languages --json\n", true, {}, runLanguages};
+}
+
 }  // namespace lumiscan::cli

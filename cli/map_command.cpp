@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <strings.h>
 
-#include <iostream>
 #include <ostream>
 
-#include "cli/arguments.h"
 #include "cli/cli_session.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/terminal_messages.h"
 #include "shares/drive_mapping.h"
 
@@ -25,18 +23,19 @@ public:
         : session_(session), user_(std::move(user)), remoteName_(std::move(remoteName)), drives_(drives) {}
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
-        printMessage(session_.io, text, caption);
+        if (text != kDeviceGoneText) printMessage(session_.io, text, caption);
     }
 
     void refreshAfterDeviceGone() override {
-        reportDeviceGone(session_, "check that its web server runs, then try again.");
+        stillAnswers = reportDeviceGone(session_, "check that its web server runs, then try again");
     }
+    bool stillAnswers = false;
 
     void runShareLoginDialog() override {
         std::string user;
         if (user_) {
             user = *user_;
-        } else if (&session_.io.in == &std::cin && session_.io.platform.terminal().inputIsTerminal()) {
+        } else if (session_.io.inputIsTerminal) {
             session_.io.err << remoteName_ << " asks for a login.\nUser name: " << std::flush;
             if (!std::getline(session_.io.in, user)) return;
             if (user.size() > kMaxLoginChars) {
@@ -78,15 +77,11 @@ private:
 };
 
 int usage(CommandIo& io, const std::string& why) {
-    io.err << "lumiscan-cli map: " << why << "\nUsage: lumiscan-cli map IP SHARE LETTER [--user NAME]\n";
+    io.err << "lumiscan-cli map: " << why << "\nUsage: lumiscan-cli " << usageLine(mapCommand()) << "\n";
     return kExitUsage;
 }
 
-int runMap(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {}, {"--user"});
-    if (!parsed.ok()) return usage(io, parsed.error());
-    if (parsed.positional().size() != 3) return usage(io, "needs the device's IP address, a share name and a drive letter");
-    const std::string& ip = parsed.positional()[0];
+int runMap(const Arguments& parsed, CommandIo& io) {
     std::string share = parsed.positional()[1];
     auto letter = driveLetterOfItem(parsed.positional()[2] + (parsed.positional()[2].size() == 1 ? ":" : ""));
     if (!letter || parsed.positional()[2].size() > 2) return usage(io, "the drive letter is one of D to Z, such as Z or Z:");
@@ -96,7 +91,8 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     if (user && user->size() > kMaxLoginChars) return usage(io, "the user name has at most 16 characters");
 
     CliSession session(io);
-    if (int rc = session.selectDevice(ip); rc != kExitOk) return rc;
+    if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
+    const std::string ip = session.boxAddress();
     if (int rc = session.checkLocalSubnet(); rc != kExitOk) return rc;
     // The share list of the box, as a click on its row fetches it.
     if (session.transactions().deviceDetailQuery() == 0) {
@@ -109,7 +105,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     if (!listed) {
         io.err << "lumiscan-cli: the box at " << ip << " has no share called '" << share
                << "'; 'lumiscan-cli shares " << ip << "' lists its shares\n";
-        return kExitUsage;
+        return kExitFailed;
     }
     share = listed->str();
     const DeviceRecord* record = session.state.findSelectedDevice();
@@ -130,7 +126,7 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
             if (!drives->mountNotice().empty()) io.err << drives->mountNotice() << "\n";
             return kExitOk;
         }
-        case ConnectOutcome::DeviceGone: return kExitNotFound;
+        case ConnectOutcome::DeviceGone: return ui.stillAnswers ? kExitFailed : kExitNotFound;
         case ConnectOutcome::Failed:
             // A cause the platform could name was in the failure message.
             if (drives->lastConnectProblem() == platform::ShareProblem::None)
@@ -143,9 +139,15 @@ int runMap(const std::vector<std::string>& args, CommandIo& io) {
     return kExitFailed;
 }
 
-const RegisterCommand registration{Command{
-    "map", "map IP SHARE LETTER [--user NAME]",
-    "Connects the share SHARE of the box at IP to the drive letter LETTER (D to Z),\n"
+}  // namespace
+
+Command mapCommand() {
+    return Command{
+    "map", "connect a share to a drive letter",
+    {kBoxArgument, {"SHARE", "a share name, as 'lumiscan-cli shares' lists them"},
+     {"LETTER", "a drive letter, D to Z, such as Z or Z:"}},
+    {{"--user", "NAME", "the user name to log in with when a guest is refused"}},
+    "Connects the share SHARE of the box BOX to the drive letter LETTER (D to Z),\n"
     "as the window's Connect does: the box must be on this PC's subnet and answer on\n"
     "its web port, the letter's present connection is cancelled, the share is tried\n"
     "as a guest first and, when the box refuses a guest, with a user name and\n"
@@ -153,12 +155,11 @@ const RegisterCommand registration{Command{
     "The share is reached by the box's own name (\\\\NAME\\SHARE), which must resolve on\n"
     "this LAN. {map-letter}\n"
     "The password is read without echo from the terminal, or as one line of standard\n"
-    "input; it is never taken from the command line and never stored.\n\n"
-    "Options:\n  --user NAME   the user name to log in with when a guest is refused\n\n"
-    "Examples:\n  lumiscan-cli map 198.18.1.20 HDD_1 Z\n"
-    "  lumiscan-cli map 198.18.1.20 PRIVATE Y: --user lumi\n"
-    "  printf '%s\\n' \"$PASSWORD\" | lumiscan-cli map 198.18.1.20 PRIVATE Y --user lumi\n",
-    runMap}};
+    "input; it is never taken from the command line and never stored.\n",
+    "lumiscan-cli map 198.18.1.20 HDD_1 Z\n"
+    "lumiscan-cli map 198.18.1.20 PRIVATE Y: --user lumi\n"
+    "printf '%s\\n' \"$PASSWORD\" | lumiscan-cli map 198.18.1.20 PRIVATE Y --user lumi\n",
+    false, {}, runMap};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

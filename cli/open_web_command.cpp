@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <ostream>
 
-#include "cli/arguments.h"
 #include "cli/cli_session.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/terminal_messages.h"
 #include "shares/web_launch.h"
 
@@ -15,26 +14,21 @@ class CliWebLaunchUi final : public ReachabilityUi {
 public:
     explicit CliWebLaunchUi(CliSession& session) : session_(session) {}
     void showMessage(std::string_view text, std::string_view caption, MessageIcon) override {
-        printMessage(session_.io, text, caption);
+        if (text != kDeviceGoneText) printMessage(session_.io, text, caption);
     }
     void refreshAfterDeviceGone() override {
-        reportDeviceGone(session_, "its web pages may still be starting: try again in a minute.");
+        stillAnswers = reportDeviceGone(session_, "its web pages may still be starting: try again in a minute");
     }
+    bool stillAnswers = false;
 
 private:
     CliSession& session_;
 };
 
-int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {}, {});
-    if (!parsed.ok() || parsed.positional().size() != 1) {
-        io.err << "lumiscan-cli open-web: " << (parsed.ok() ? "needs the device's IP address" : parsed.error())
-               << "\nUsage: lumiscan-cli open-web IP\n";
-        return kExitUsage;
-    }
-    const std::string& ip = parsed.positional()[0];
+int runOpenWeb(const Arguments& parsed, CommandIo& io) {
     CliSession session(io);
-    if (int rc = session.selectDevice(ip); rc != kExitOk) return rc;
+    if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
+    const std::string ip = session.boxAddress();
     if (int rc = session.checkLocalSubnet(); rc != kExitOk) return rc;
     const DeviceRecord* record = session.state.findSelectedDevice();
     DeviceRow device{record->name.str(), record->ip.str()};
@@ -65,20 +59,23 @@ int runOpenWeb(const std::vector<std::string>& args, CommandIo& io) {
             io.err << "The browser could not be started (" << result.startResult
                    << "): the system is short of resources; close some programs and try again.\n";
             return kExitFailed;
-        case WebLaunchOutcome::DeviceGone: return kExitNotFound;
+        case WebLaunchOutcome::DeviceGone: return ui.stillAnswers ? kExitFailed : kExitNotFound;
         case WebLaunchOutcome::NothingSelected: return kExitUsage;
     }
     return kExitFailed;
 }
 
-const RegisterCommand registration{Command{
-    "open-web", "open-web IP",
-    "Opens the web configuration pages of the box at IP (http://IP) in the default\n"
+}  // namespace
+
+Command openWebCommand() {
+    return Command{
+    "open-web", "open the box's web pages in the browser", {kBoxArgument}, {},
+    "Opens the web configuration pages of the box BOX (http://IP) in the default\n"
     "web browser, as the window's Configuration does: the box must be on this PC's\n"
     "subnet and first accept a connection on its web port 80 within two seconds.\n"
     "{default-browser}\n"
-    "Examples:\n  lumiscan-cli open-web 198.18.1.20\n",
-    runOpenWeb}};
+    "Exit 1 when the box answers but its web port is closed, 3 when it is gone.\n",
+    "lumiscan-cli open-web 198.18.1.20\n", false, {}, runOpenWeb};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

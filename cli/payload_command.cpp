@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "cli/arguments.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/json_writer.h"
 #include "multilang/payload/payload_catalogue.h"
 #include "multilang/payload/payload_inspection.h"
@@ -18,7 +18,7 @@ namespace lumiscan::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lumiscan-cli payload list [--json]\n"
+    "Usage: lumiscan-cli payload list\n"
     "       lumiscan-cli payload extract DIR\n";
 
 std::string generationText(const std::vector<int>& generations) {
@@ -31,9 +31,9 @@ JsonValue generationJson(const std::vector<int>& generations) {
     return generations.empty() ? JsonValue() : JsonValue(generations.front());
 }
 
-int runList(const Arguments& parsed, CommandIo& io) {
+int runList(CommandIo& io) {
     const auto& resources = PayloadCatalogue::embedded().resources();
-    const bool json = parsed.has("--json");
+    const bool json = io.options.json;
     JsonValue list = JsonValue::array();
     if (!json) {
         io.out << std::left << std::setw(5) << "Id" << std::setw(9) << "Bytes" << std::setw(48) << "Kind"
@@ -80,40 +80,44 @@ int runExtract(const std::filesystem::path& dir, CommandIo& io) {
             return kExitFailed;
         }
     }
-    io.out << resources.size() << " payload files written to " << dir.string() << " as <id>/<name>\n";
+    if (io.options.json)
+        io.out << jsonDocument({{"written", resources.size()}, {"folder", dir.string()}});
+    else
+        io.out << resources.size() << " payload files written to " << dir.string() << " as <id>/<name>\n";
     return kExitOk;
 }
 
-int runPayload(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {"--json"}, {});
+int runPayload(const Arguments& parsed, CommandIo& io) {
     const auto& words = parsed.positional();
-    if (!parsed.ok() || words.empty()) {
-        io.err << "lumiscan-cli payload: " << (parsed.ok() ? "say list or extract" : parsed.error()) << "\n" << kUsage;
+    if (words.empty()) {
+        io.err << "lumiscan-cli payload: say list or extract\n" << kUsage;
         return kExitUsage;
     }
-    const bool known = (words[0] == "list" && words.size() == 1) ||
-                       (words[0] == "extract" && words.size() == 2 && !parsed.has("--json"));
+    const bool known = (words[0] == "list" && words.size() == 1) || (words[0] == "extract" && words.size() == 2);
     if (known && !PayloadCatalogue::carriesFiles()) {
         io.err << "lumiscan-cli payload: this build carries no language files (it was configured with "
                   "-DLUMISCAN_PAYLOAD=OFF or without the tools that make them)\n";
         return kExitFailed;
     }
-    if (words[0] == "list" && words.size() == 1) return runList(parsed, io);
-    if (words[0] == "extract" && words.size() == 2 && !parsed.has("--json")) return runExtract(words[1], io);
+    if (words[0] == "list" && words.size() == 1) return runList(io);
+    if (words[0] == "extract" && words.size() == 2) return runExtract(words[1], io);
     io.err << "lumiscan-cli payload: unexpected arguments\n" << kUsage;
     return kExitUsage;
 }
 
-const RegisterCommand registration{Command{
-    "payload", "payload list [--json] | payload extract DIR",
+}  // namespace
+
+Command payloadCommand() {
+    return Command{
+    "payload", "the language files built into the program",
+    {{"ACTION", "list or extract", true}, {"DIR", "the folder extract writes to", true}}, {},
     "Shows the language payload built into the program: the 41 character-set\n"
     "files the language install copies onto a box, with their resource id, size,\n"
     "kind, installed name, language index (0 to 5), device generation (1, 2 or\n"
     "both) and SHA-256. \"extract\" writes each file to DIR/<id>/<installed name>,\n"
-    "a layout the build takes back with -DLUMISCAN_PAYLOAD_DIR=DIR.\n\n"
-    "Examples:\n  lumiscan-cli payload list\n  lumiscan-cli payload list --json\n"
-    "  lumiscan-cli payload extract /tmp/payload\n",
-    runPayload}};
+    "a layout the build takes back with -DLUMISCAN_PAYLOAD_DIR=DIR.\n",
+    "lumiscan-cli payload list\nlumiscan-cli payload list --json\nlumiscan-cli payload extract /tmp/payload\n",
+    true, "payload list | payload extract DIR", runPayload};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

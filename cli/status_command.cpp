@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <ostream>
 
-#include "cli/arguments.h"
 #include "cli/cli_session.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/json_writer.h"
 #include "cli/terminal_text.h"
 #include "multilang/language_prechecks.h"
@@ -23,13 +22,7 @@ const char* diskStateMeaning(DiskState state) {
     return "multi-language options not supported";
 }
 
-int runStatus(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {"--json"}, {});
-    if (!parsed.ok() || parsed.positional().size() != 1) {
-        io.err << "lumiscan-cli status: " << (parsed.ok() ? "needs the device's IP address" : parsed.error())
-               << "\nUsage: lumiscan-cli status IP [--json]\n";
-        return kExitUsage;
-    }
+int runStatus(const Arguments& parsed, CommandIo& io) {
     CliSession session(io);
     if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
     auto& state = session.state;
@@ -42,7 +35,7 @@ int runStatus(const std::vector<std::string>& args, CommandIo& io) {
     bool haveShare = tx.shareNameQuery() != 0;
 
     auto field = [](bool have, std::string_view text) { return have ? JsonValue(text) : JsonValue(); };
-    if (parsed.has("--json")) {
+    if (io.options.json) {
         io.out << jsonDocument({{"ideok", field(haveDisk, state.ideok.view())},
                                 {"codepage", field(haveCodepage, state.codepage.view())},
                                 {"sharename", field(haveShare, state.sharename.view())}});
@@ -56,20 +49,23 @@ int runStatus(const std::vector<std::string>& args, CommandIo& io) {
                << "\n";
     }
     if (!haveDisk && !haveCodepage && !haveShare) {
-        io.err << "lumiscan-cli: the device at " << parsed.positional()[0] << " answered none of the queries\n";
+        io.err << "lumiscan-cli: the box at " << session.boxAddress() << " answered none of the queries; it may be restarting: try again in a minute\n";
         return kExitNotFound;
     }
     return kExitOk;
 }
 
-const RegisterCommand registration{Command{
-    "status", "status IP [--json]",
-    "Asks the box at IP for its disk state, its codepage and the name of its disk\n"
+}  // namespace
+
+Command statusCommand() {
+    return Command{
+    "status", "the box's disk state, codepage and disk share", {kBoxArgument}, {},
+    "Asks the box BOX for its disk state, its codepage and the name of its disk\n"
     "share. Disk states: 1 no hard drive, 2 not formatted, 3 ready, 4 Unicode\n"
     "support already enabled.\n\n"
-    "Options:\n  --json   print {ideok, codepage, sharename}; a field is null when the box did not answer\n\n"
-    "Examples:\n  lumiscan-cli status 198.18.1.20\n  lumiscan-cli status 198.18.1.20 --json\n",
-    runStatus}};
+    "With --json: {ideok, codepage, sharename}; a field is null when the box did not\n"
+    "answer that query (exit 3 when it answered none).\n",
+    "lumiscan-cli status 198.18.1.20\nlumiscan-cli status 198.18.1.20 --json\n", true, {}, runStatus};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

@@ -9,6 +9,7 @@
 namespace lumiscan::cli {
 
 void TerminalConsole::trace(std::string_view line) {
+    if (!shown_) return;
     // The line's own end stays a line end; only what comes before it is the box's.
     const bool ends = !line.empty() && line.back() == '\n';
     std::string safe = terminalText(ends ? line.substr(0, line.size() - 1) : line);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <ostream>
 
-#include "cli/arguments.h"
-#include "cli/command.h"
+#include "cli/command_table.h"
 #include "cli/terminal_messages.h"
 #include "shares/drive_mapping.h"
 
@@ -27,16 +26,15 @@ private:
     CommandIo& io_;
 };
 
-int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
-    Arguments parsed(args, {}, {});
+int runUnmap(const Arguments& parsed, CommandIo& io) {
     std::optional<char> letter;
-    if (parsed.ok() && parsed.positional().size() == 1 && parsed.positional()[0].size() <= 2) {
+    if (parsed.positional()[0].size() <= 2) {
         const std::string& word = parsed.positional()[0];
         letter = driveLetterOfItem(word.size() == 1 ? word + ":" : word);
     }
     if (!letter) {
-        io.err << "lumiscan-cli unmap: " << (parsed.ok() ? "needs one drive letter, such as Z or Z:" : parsed.error())
-               << "\nUsage: lumiscan-cli unmap LETTER\n";
+        io.err << "lumiscan-cli unmap: '" << parsed.positional()[0]
+               << "' is not a drive letter, such as Z or Z:\nUsage: lumiscan-cli unmap LETTER\n";
         return kExitUsage;
     }
     auto drives = io.platform.makeDriveConnections();
@@ -59,15 +57,17 @@ int runUnmap(const std::vector<std::string>& args, CommandIo& io) {
     return kExitFailed;
 }
 
-const RegisterCommand registration{Command{
-    "unmap", "unmap LETTER",
+}  // namespace
+
+Command unmapCommand() {
+    return Command{
+    "unmap", "cancel a drive letter's connection", {{"LETTER", "one drive letter, such as Z or Z:"}}, {},
     "Cancels the connection of the drive letter LETTER, as the window's Disconnect\n"
     "does with a letter chosen in the drive-letter list.\n"
     "{unmap-letter}"
     "Nothing is forced: a share with files open stays connected.\n"
-    "Fails when the letter has no connection.\n\n"
-    "Examples:\n  lumiscan-cli unmap Z\n  lumiscan-cli unmap Y:\n",
-    runUnmap}};
+    "Fails when the letter has no connection.\n",
+    "lumiscan-cli unmap Z\nlumiscan-cli unmap Y:\n", false, {}, runUnmap};
+}
 
-}  // namespace
 }  // namespace lumiscan::cli

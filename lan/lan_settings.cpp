@@ -35,6 +35,23 @@ std::array<std::uint8_t, 4> bytesOf(const Octets& octets) {
 
 }  // namespace
 
+int netmaskBreak(const Octets& mask) {
+    bool zerosBegun = false;
+    for (int field = 0; field < 4; ++field) {
+        const int octet = mask[static_cast<std::size_t>(field)];
+        if (zerosBegun) {
+            if (octet != 0) return field;
+            continue;
+        }
+        if (octet == 255) continue;
+        // The octet where the ones end: ones, then zeros, within it.
+        const int hostBits = 255 - octet;
+        if ((hostBits & (hostBits + 1)) != 0) return field;
+        zerosBegun = true;
+    }
+    return -1;
+}
+
 std::string octetsText(const Octets& octets) {
     char text[20];
     std::snprintf(text, sizeof text, "%d.%d.%d.%d", octets[0], octets[1], octets[2], octets[3]);
@@ -104,6 +121,14 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     if (!validateAddress(AddressKind::Ip, ip, ui)) return LanSettingsOutcome::Stopped;
     state.pendingIp = octetsText(ip);
     if (!validateAddress(AddressKind::Netmask, mask, ui)) return LanSettingsOutcome::Stopped;
+    // A box given a mask with holes (255.0.255.0) computes a subnet no
+    // router agrees with and drops off its LAN; refuse it like a bad octet.
+    if (int field = netmaskBreak(mask); field >= 0) {
+        ui.showMessage("Invalid subnet mask address: its bits should be ones, then zeros, such as 255.255.255.0.",
+                       "Error", MessageIcon::Information);
+        ui.focusAddressField(AddressKind::Netmask, field);
+        return LanSettingsOutcome::Stopped;
+    }
     state.pendingNetmask = octetsText(mask);
     if (!validateAddress(AddressKind::Gateway, gateway, ui)) return LanSettingsOutcome::Stopped;
     state.pendingGateway = octetsText(gateway);

@@ -62,4 +62,8 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
 
 std::string octetsText(const Octets& octets);
 
+// The field (0 to 3) of a netmask where its bits stop being ones then
+// zeros ("255.0.255.0": 2); -1 when they are (0.0.0.0 and 255.255.255.255 too).
+int netmaskBreak(const Octets& mask);
+
 }  // namespace lumiscan

@@ -49,7 +49,9 @@ _lumiscan_cli()
           ${COMP_WORDS[COMP_CWORD - 2]} == --interface) || ($cur == = && $prev == --interface) ]]; then
         [[ $cur == = ]] && cur=
         local addresses
-        addresses=$(ip -o -4 addr show 2>/dev/null | while read -r _ _ _ cidr _; do printf '%s\n' "${cidr%/*}"; done)
+        # Its addresses and the names of the interfaces carrying them.
+        addresses=$(ip -o -4 addr show 2>/dev/null | while read -r _ name _ cidr _; do
+            printf '%s\n%s\n' "${cidr%/*}" "$name"; done | sort -u)
         mapfile -t COMPREPLY < <(compgen -W "$addresses" -- "$cur")
         return 0
     fi
@@ -77,7 +79,7 @@ _lumiscan_cli()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "--interface --help" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "--interface --json --quiet --verbose --help --version" -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -W "$(printf '%s\n' "$synopses" | while read -r word _; do
                 printf '%s\n' "$word"; done)" -- "$cur")
@@ -100,7 +102,8 @@ _lumiscan_cli()
     # followed by a placeholder takes a value.
     local -a alternatives=() tokens=()
     IFS='|' read -r -a alternatives <<<"${synopsis//[\[\]]/}"
-    local options="--help" valued=" " alt token j
+    # The global options go with every command.
+    local options="--help --json --quiet --verbose --interface" valued=" --interface " alt token j
     for alt in "${alternatives[@]}"; do
         read -r -a tokens <<<"$alt"
         for ((j = 0; j < ${#tokens[@]}; j++)); do

@@ -6,6 +6,7 @@
 
 #include "platform/admin_credentials.h"
 #include "platform/browser_registry.h"
+#include "platform/code_page_text.h"
 #include "platform/clock.h"
 #include "platform/command_starter.h"
 #include "platform/connection_tester.h"
@@ -66,6 +67,9 @@ public:
     virtual Terminal& terminal() = 0;
     // What the host's firewall does with the boxes' replies.
     virtual std::unique_ptr<FirewallProbe> makeFirewallProbe() = 0;
+    // The host's converter of box texts from their codepage; none where the
+    // host has no such tables (the texts then show by the plain rule).
+    virtual std::unique_ptr<CodePageText> makeCodePageText() { return nullptr; }
     virtual HostCommands hostCommands() const = 0;
     virtual HostHelpTexts hostHelpTexts() const = 0;
 };

@@ -16,6 +16,9 @@ struct DeviceRecord {
     BoundedText<7> dhcp;  // the reply's flag character; "1" is a DHCP client
     wire::DeviceId deviceId{};
     int interfaceIndex = 0;
+    // It answered with the extended reply (opcode 7, with type bytes and a
+    // longer name field) rather than the plain one (opcode 2).
+    bool extendedReply = false;
 
     [[nodiscard]] bool isDhcpClient() const { return !dhcp.empty() && dhcp.view()[0] == '1'; }
 };

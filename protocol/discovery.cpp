@@ -164,8 +164,9 @@ void discoverDevices(NetworkLayer& network, DeviceList& devices, std::uint8_t fi
         for (const auto& reply : heard[i]) {
             if (devices.containsDevice(reply.ip)) continue;
             const char flag[2] = {reply.dhcpFlag, '\0'};
-            devices.appendDevice(reply.name, reply.ip, reply.netmask, reply.gateway, flag, reply.deviceId,
-                                 static_cast<int>(i));
+            if (devices.appendDevice(reply.name, reply.ip, reply.netmask, reply.gateway, flag, reply.deviceId,
+                                     static_cast<int>(i)))
+                if (DeviceRecord* record = devices.findDevice(reply.ip)) record->extendedReply = reply.extended;
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/linux/admin_settings.h"
 #include "platform/linux/desktop_browser_registry.h"
+#include "platform/linux/iconv_code_page_text.h"
 #include "platform/linux/linux_connection_tester.h"
 #include "platform/linux/linux_drive_connections.h"
 #include "platform/linux/linux_firewall_probe.h"
@@ -48,6 +49,7 @@ public:
     }
     Terminal& terminal() override { return terminal_; }
     std::unique_ptr<FirewallProbe> makeFirewallProbe() override { return std::make_unique<LinuxFirewallProbe>(); }
+    std::unique_ptr<CodePageText> makeCodePageText() override { return std::make_unique<IconvCodePageText>(); }
     HostCommands hostCommands() const override {
         return {"ip -4 addr", "ss -ulpn sport = :13579", "xdg-open", "install xdg-utils or set a default web browser"};
     }

@@ -9,6 +9,7 @@ add_library(lumiscan_platform STATIC
   windows/windows_system_facts.cpp
   windows/windows_console.cpp
   windows/windows_terminal.cpp
+  windows/windows_code_page_text.cpp
   windows/windows_services.cpp
   windows/windows_connection_tester.cpp
   windows/windows_browser_registry.cpp

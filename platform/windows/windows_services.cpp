@@ -4,6 +4,7 @@
 #include "platform/windows/windows_admin_settings.h"
 #include "platform/windows/windows_browser_registry.h"
 #include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_code_page_text.h"
 #include "platform/windows/windows_command_starter.h"
 #include "platform/windows/windows_connection_tester.h"
 #include "platform/windows/windows_console.h"
@@ -48,6 +49,7 @@ public:
     }
     Terminal& terminal() override { return terminal_; }
     std::unique_ptr<FirewallProbe> makeFirewallProbe() override { return std::make_unique<WindowsFirewallProbe>(); }
+    std::unique_ptr<CodePageText> makeCodePageText() override { return std::make_unique<WindowsCodePageText>(); }
     HostCommands hostCommands() const override {
         return {"ipconfig", "netstat -ano -p udp", "explorer",
                 "set a default web browser in Windows' settings (Default apps)"};

@@ -5,15 +5,15 @@
 
 namespace lumiscan::platform {
 
-// Standard input's console through its console mode.
+// Standard input's console through its console mode. The saved mode lives
+// in the process: the console's control handler has to reach it.
 class WindowsTerminal final : public Terminal {
 public:
     bool inputIsTerminal() override;
     void setInputEcho(bool on) override;
-
-private:
-    unsigned long saved_ = 0;
-    bool quiet_ = false;
+    bool errorIsTerminal() override;
+    void handleEndingSignals() override;
+    void setOpenLine(bool open) override;
 };
 
 }  // namespace lumiscan::platform

@@ -42,13 +42,17 @@ class HelpAndUsage(unittest.TestCase):
             (["no-such-command"], "unknown command"),
             (["discover", "extra"], "takes no arguments"),
             (["discover", "--bogus"], "unknown option --bogus"),
-            (["shares"], "needs the device's IP address"),
+            (["shares"], "needs the box's IP address"),
             (["shares", "198.18.1.020"], "is not an IPv4 address"),
-            (["status", "box.local"], "is not an IPv4 address"),
-            (["set-static", "198.18.1.20", "--ip", "198.18.1.300"], "four numbers 0-255"),
+            (["status", "198.18.1"], "is not an IPv4 address"),
+            (["set-static", "198.18.1.20", "--ip", "198.18.1.300", "--gateway", "198.18.1.1"], "four numbers 0-255"),
             (["set-static", "198.18.1.20", "--netmask"], "needs a value"),
             (["codepage", "198.18.1.20", "95O"], "not a codepage number"),
-            (["--interface", "nowhere", "discover"], "not an IPv4 address"),
+            (["--interface", "no/where", "discover"], "not an IPv4 address"),
+            (["discovr"], "did you mean 'discover'"),
+            (["set-static", "198.18.1.20", "--ip", "198.18.1.30", "--gateway", "198.18.1.1"], "needs --netmask"),
+            (["set-static", "198.18.1.20", "--ip", "198.18.1.30/24", "--netmask", "255.0.255.0", "--gateway", "198.18.1.1"], "different netmasks"),
+            (["codepage", "198.18.1.20", "12345"], "--force"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

@@ -100,7 +100,8 @@ class DebPackage(unittest.TestCase):
                     "./usr/lib/firewalld/services/lumiscan.xml",
                     "./etc/ufw/applications.d/lumiscan"]
         if WINDOW_BUILT:
-            expected += ["./usr/bin/lumiscan", "./usr/share/applications/lumiscan.desktop"]
+            expected += ["./usr/bin/lumiscan", "./usr/share/applications/lumiscan.desktop",
+                         "./usr/share/man/man1/lumiscan.1.gz"]
         for path in expected:
             with self.subTest(path=path):
                 self.assertIn(path, self.entries)

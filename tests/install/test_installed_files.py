@@ -200,6 +200,17 @@ class InstalledFiles(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, "", "groff warnings in packaging/lumiscan-cli.1")
 
+    def test_the_windows_manual_page_comes_with_it_and_renders_without_warnings(self):
+        page = os.path.join(self.path("man", "man1"), "lumiscan.1.gz")
+        if not os.path.exists(os.path.join(self.bin, "lumiscan")):
+            self.assertFalse(os.path.exists(page), "a manual page for a window that is not installed")
+            return
+        result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "", "groff warnings in packaging/lumiscan.1")
+        self.assertIn("lumiscan-cli", render_manual(page))
+
     def test_the_manual_page_has_its_sections_and_a_whatis_line(self):
         text = render_manual(self.manual())
         found = sections(text)
@@ -280,7 +291,7 @@ class InstalledFiles(unittest.TestCase):
     def test_the_completion_offers_each_commands_options(self):
         for command, synopsis in synopses(self.cli).items():
             with self.subTest(command=command):
-                args = ["198.18.1.20"] if " IP" in synopsis else []
+                args = ["198.18.1.20"] if " BOX" in synopsis else []
                 offered = set(self.complete(command, *args, "--"))
                 self.assertLessEqual(options_of(synopsis), offered)
                 self.assertIn("--help", offered)

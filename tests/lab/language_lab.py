@@ -28,6 +28,7 @@ import contextlib
 import json
 import os
 import pathlib
+import shlex
 import subprocess
 import sys
 import threading
@@ -211,12 +212,16 @@ class LanguageBox:
                             timeout=support.CLI_TIMEOUT, input_text="")
 
     def start_install(self, language: str, *, interface: str, wait: bool = False,
-                      label: str = "") -> "BackgroundInstall":
+                      label: str = "", terminal: bool = False, verbose: bool = False) -> "BackgroundInstall":
         """The install as a background process of the PC; the lab stops it
-        on teardown."""
+        on teardown. With `terminal` it runs on a pseudo terminal of
+        script(1), where the restart bar is drawn; its output then ends its
+        lines with CR LF, as a terminal does."""
         extra = () if wait else ("--no-wait",)
-        process = self.lab.start("pc", self.install_argv(self.address, language, interface, *extra),
-                                 label=label or f"install-{self.node}")
+        argv = self.install_argv(self.address, language, interface, *extra, *(("--verbose",) if verbose else ()))
+        if terminal:
+            argv = ["script", "--quiet", "--return", "--command", shlex.join(argv), "/dev/null"]
+        process = self.lab.start("pc", argv, label=label or f"install-{self.node}")
         return BackgroundInstall(self.lab, process)
 
     # -- what happened ------------------------------------------------------

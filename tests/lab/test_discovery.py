@@ -185,8 +185,14 @@ class NoInterfaceTest(unittest.TestCase):
                 with self.subTest(args=args):
                     done = support.run_cli(lab, *args)
                     self.assertEqual(done.returncode, 1, done.stderr)
-                    self.assertEqual(done.stdout, "")
                     self.assertIn("no network interface with an IPv4 address is up", done.stderr)
+                    if "--json" in args:
+                        # A script reads the failure as JSON, with the same exit code.
+                        failure = json.loads(done.stdout)
+                        self.assertEqual((failure["exit"], failure["outcome"]), (1, "failed"))
+                        self.assertIn("no network interface with an IPv4 address is up", failure["error"])
+                    else:
+                        self.assertEqual(done.stdout, "")
 
 
 if __name__ == "__main__":

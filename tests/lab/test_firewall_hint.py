@@ -110,8 +110,10 @@ class FirewallHintTest(support.LabTestCase):
 
     def test_a_user_who_cannot_read_the_ruleset_gets_the_likely_cause(self):
         self.set_rules(WORKSTATION)
-        done = self.lab.run("pc", [support.cli_binary(), "discover"], timeout=support.CLI_TIMEOUT, user="nobody",
-                            input_text="")
+        # From a copy the user can reach: the checkout may be private.
+        program, program_env = support.program_for_user(self.lab, support.cli_binary(), "nobody")
+        done = self.lab.run("pc", [program, "discover"], timeout=support.CLI_TIMEOUT, user="nobody",
+                            input_text="", env={**os.environ, **program_env})
         self.assertEqual(done.returncode, 0, done.stderr)
         hints = self.hint_lines(done.stderr)
         self.assertEqual(len(hints), 1, done.stderr)

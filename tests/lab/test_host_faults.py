@@ -74,10 +74,11 @@ OUTAGES = [
     # A second into the wait that follows the set-DHCP-client request, however
     # long a loaded machine took to get there.
     Outage("the PC's link goes down during a 101-cycle wait", ["set-dhcp", NAS_IP], ["--silent-for", "set-dhcp"], 1.0,
-           [["link", "set", "eth0", "down"]], 1, "Set to dhcp client fail.", hostile.bound(2, ["login", "set-dhcp"]),
+           [["link", "set", "eth0", "down"]], 3, "gave no answer to the DHCP setting",
+           hostile.bound(2, ["login", "set-dhcp"]),
            on="set-dhcp"),
     Outage("the PC's address is removed during a 101-cycle wait", ["set-dhcp", NAS_IP], ["--silent-for", "set-dhcp"],
-           1.0, [["addr", "flush", "dev", "eth0"]], 1, "Set to dhcp client fail.",
+           1.0, [["addr", "flush", "dev", "eth0"]], 3, "gave no answer to the DHCP setting",
            hostile.bound(2, ["login", "set-dhcp"]), on="set-dhcp"),
     Outage("one of two links goes down during discovery", ["discover", "--json"], [], 0.5,
            [["link", "set", "eth0", "down"]], 0, None, hostile.bound(2), [CALM_IP]),

@@ -97,8 +97,8 @@ CASES = [
     # are all flood, so the moved box is not seen there either.
     Case("set-static-address waits out its 101 cycles under a flood of foreign ClientIds",
          flood("foreign-client", "group", on="set-static", rate=5, ms=25000),
-         ["set-static", NAS_IP, "--ip", NEW_IP, "--netmask", "255.255.255.0", "--gateway", PC_LAN1], (1,),
-         f"No device answers at {NEW_IP}", hostile.bound(ENTRIES, ["login", "set-static"], discoveries=2),
+         ["set-static", NAS_IP, "--ip", NEW_IP, "--netmask", "255.255.255.0", "--gateway", PC_LAN1], (3,),
+         f"no device answers at {NEW_IP}", hostile.bound(ENTRIES, ["login", "set-static"], discoveries=2),
          nas=("--reply-delay-ms", "50", "--move-interface-address")),
 ]
 

@@ -45,7 +45,8 @@ class SecretsTest(support.LabTestCase):
             ("right password on standard input", ["set-dhcp", NAS_IP], PASSWORD + "\n", None, 0, "DHCP client enabled."),
             ("wrong password on standard input", ["set-dhcp", NAS_IP], PASSWORD[::-1] + "\n", None, 1,
              "Wrong administrator password input!"),
-            ("no password at all", ["set-dhcp", NAS_IP], "", None, 1, "Wrong administrator password input!"),
+            ("no password at all", ["set-dhcp", NAS_IP], "", None, 1,
+             "standard input ended before a password was read"),
             ("the password for a static address", STATIC, PASSWORD + "\n", None, 0, "The device answers at"),
             ("the password in a private configuration file", ["set-dhcp", NAS_IP], "", 0o600, 0,
              "DHCP client enabled."),
@@ -86,7 +87,7 @@ class SecretsTest(support.LabTestCase):
         finally:
             out, err = process.communicate(timeout=support.CLI_TIMEOUT)
         self.assert_secret_kept((out + err).decode(errors="replace"))
-        self.assertIn(b"Set to dhcp client fail.", err)
+        self.assertIn(b"gave no answer to the DHCP setting", err)
 
     def test_typed_on_a_terminal_it_is_not_echoed(self):
         self.serve()

@@ -67,7 +67,7 @@ INSTALL_LISTS = {
                       "unicode_map.866", "unicode_map.KOI8-R"],
 }
 
-CHECK_DRIVES = "lumiscan: Please check hard drives.\n"
+CHECK_DRIVES = "lumiscan-cli: Please check hard drives.\n"
 LANGUAGE_DIALOG, LOADING_DIALOG, RESTART_DIALOG = 139, 180, 141
 PRECHECKS = [("disk-state", ""), ("codepage", "")]
 
@@ -169,7 +169,9 @@ class LanguageInstallLab(unittest.TestCase):
                      for name, address in BACKGROUND_BOXES.items()}
         cls.started = {}
         cls.boxes["waiter"].serve(share="HDD_1", codepage="866")
-        cls.started["waiter"] = cls.boxes["waiter"].start_install("Cyrillic", interface=PC_LAN2, wait=True)
+        # On a terminal, where the restart bar is drawn.
+        cls.started["waiter"] = cls.boxes["waiter"].start_install("Cyrillic", interface=PC_LAN2, wait=True,
+                                                                  terminal=True)
         for row in [*INSTALL_ROWS, *PRECHECK_ROWS]:
             if row.background:
                 cls.boxes[row.background].serve(**row.serve_options())
@@ -200,7 +202,7 @@ class LanguageInstallLab(unittest.TestCase):
                 box, done = self.outcome(row)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 names = INSTALL_LISTS[(row.language, row.generation)]
-                self.assertEqual(attempted(done.stdout), names)
+                self.assertEqual(attempted(done.stderr), names)
                 # A box that never confirms the codepage is told so, not "set".
                 confirmed = "set-codepage" not in row.silent_for
                 self.assertIn(f"Installed {len(names)} files under {row.folder}; codepage {row.codepage} "
@@ -334,7 +336,7 @@ class LanguageInstallLab(unittest.TestCase):
                     self.assertIn(f"{row.written} of {len(names)} files were written before the failure"
                                   if row.written else "No file was written.", done.stderr)
                     # The copies stop at the first failure, and nothing is undone.
-                    self.assertEqual(attempted(done.stdout), names[:row.written + 1])
+                    self.assertEqual(attempted(done.stderr), names[:row.written + 1])
                     files = self.nas.share_files()
                     if row.cut_short:
                         # The copy that ran out of room created its file and
@@ -363,7 +365,7 @@ class LanguageInstallLab(unittest.TestCase):
         self.assertIn(CHECK_DRIVES, done.stderr)
         self.assertIn("The box names its disk share 'USB_1', which is neither HDD_1 nor HDD_a; nothing was copied.",
                       done.stderr)
-        self.assertEqual(attempted(done.stdout), [])
+        self.assertEqual(attempted(done.stderr), [])
         self.assertEqual(self.nas.share_files(), {})
         # A name it does not know is asked for again, like no answer at all.
         self.assertEqual(self.nas.steps(), PRECHECKS + [("command10", "rw")] + [("share-name", "")] * 10
@@ -436,7 +438,7 @@ class LanguageInstallLab(unittest.TestCase):
             with self.subTest(disk_state=row.disk_state, silent_for=row.silent_for):
                 box, done = self.outcome(row)
                 self.assertEqual(done.returncode, 1, done.stderr)
-                self.assertIn(f"lumiscan: {row.message}\n", done.stderr)
+                self.assertIn(f"lumiscan-cli: {row.message}\n", done.stderr)
                 if row.disk_state == "2":
                     self.assertIn(f"Open http://{box.address} in a browser", done.stderr)
                 # No codepage query, no command 10, nothing copied.
@@ -445,7 +447,8 @@ class LanguageInstallLab(unittest.TestCase):
 
     def test_disk_ready_on_the_third_try(self):
         self.nas.serve(share="HDD_1", disk_state="0")
-        install = self.nas.start_install("Western European", interface=PC_LAN1)
+        # The answers' trace lines show with --verbose only.
+        install = self.nas.start_install("Western European", interface=PC_LAN1, verbose=True)
         # The utility sleeps a second after each try: the box gets ready
         # while it sleeps after the second.
         second = support.wait_until(
@@ -475,13 +478,14 @@ class LanguageInstallLab(unittest.TestCase):
     def test_restart_wait_runs_its_full_time(self):
         waiting = self.started["waiter"]
         code = waiting.wait(timeout=150)
-        output = waiting.output()
+        output = waiting.output().replace("\r\n", "\n")
         self.assertEqual(code, 0, output)
         self.assertIn("Installed 7 files under HDD_1\\.systemfile\\.codepages; codepage 866 set.\n", output)
         # The bar starts at the bottom of its range and takes 99 steps to the top, never starting over.
         self.assertEqual([int(p) for p in re.findall(r"\] +(\d+)%", output)], list(range(1, 101)))
+        # The bar's line is ended, then the box is asked whether it is back with its codepage.
         self.assertTrue(output.endswith(
-            "\nThe box has had its restart time; 'lumiscan-cli discover' shows whether it is back.\n"), output)
+            f"100%\nThe box at {BACKGROUND_BOXES['waiter']} is back and uses codepage 866.\n"), output)
         set_codepage = [r for r in self.boxes["waiter"].requests() if r["kind"] == "set-codepage"]
         self.assertEqual(len(set_codepage), 1)
         self.assertGreaterEqual(waiting.ended_at - set_codepage[0]["time"], 90.0)

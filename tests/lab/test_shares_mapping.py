@@ -241,9 +241,9 @@ class SharesMappingLab(unittest.TestCase):
     def test_vanished_device_is_told_and_rediscovered(self):
         self.lab.clear_log("box1")
         done = self.cli("map", BOX3, "HDD_1", "Z")
-        self.assertEqual(done.returncode, 3, done.stdout)
-        self.assertIn(GONE, done.stderr)
-        self.assertIn(f"The box at {BOX3} answers the discovery but not on its web port 80", done.stderr)
+        # It still answers the discovery: refused (1), not gone (3).
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn(f"the box at {BOX3} answers the discovery, but its web port 80 is closed or gave no connection", done.stderr)
         self.assertEqual(self.home.store_text(), "")
         # Two discoveries, two requests each: the map's own and the rebuild
         # after "Device is no longer available.".

@@ -31,7 +31,7 @@ OUTSIDE = (f"lumiscan-cli: the box FAR-STORE at {FAR} is outside this PC's subne
            f"(this PC is {PC} on that LAN): its shares and web pages cannot be reached from here; "
            "only its LAN settings can be changed, with 'lumiscan-cli set-static' (to an address in "
            "198.18.87.0/24) or 'lumiscan-cli set-dhcp'\n")
-GONE = "Device is no longer available."
+PORT_CLOSED = "answers the discovery, but its web port 80 is closed or gave no connection"
 
 
 @dataclasses.dataclass
@@ -48,7 +48,7 @@ CASES = [
     Case("open-web of a box outside the subnet", ["open-web", FAR], 1, True, "far"),
     # Its own netmask puts the PC's address in its subnet, so the test
     # passes as in the window; no route leads to it, so the probe fails.
-    Case("open-web of a box whose netmask takes the PC in", ["open-web", WIDE], 3, False, "wide"),
+    Case("open-web of a box whose netmask takes the PC in", ["open-web", WIDE], 1, False, "wide"),
 ]
 
 
@@ -70,7 +70,7 @@ class OutsideTheSubnetTest(support.LabTestCase):
                     kinds = [request["kind"] for request in self.lab.requests(case.box)]
                     self.assertEqual(set(kinds), {"discovery"}, kinds)
                 else:
-                    self.assertIn(GONE, done.stderr)
+                    self.assertIn(PORT_CLOSED, done.stderr)
                     self.assertNotIn("outside this PC's subnet", done.stderr)
 
 

@@ -42,7 +42,8 @@ CONFIG = {
          "simulator": {"name": "NO-WEB"}},
     ],
 }
-GONE = "Warning: Device is no longer available."
+# The box answers the discovery, so it is not gone: only its web port is shut.
+PORT_CLOSED = "answers the discovery, but its web port 80 is closed or gave no connection"
 # Long enough for a browser started in the background to have written down
 # what it was given; a test waits only as long as it takes.
 ARRIVAL_TIMEOUT = 20
@@ -166,8 +167,9 @@ class SharesWebLab(unittest.TestCase):
         self.desktop.default_browser("lab-browser.desktop", "Lab Browser", f"{program} %u")
         self.lab.clear_log("box1")
         done = self.open_web(BOX2)
-        self.assertEqual(done.returncode, 3, done.stdout)
-        self.assertIn(GONE, done.stderr)
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn(PORT_CLOSED, done.stderr)
+        self.assertNotIn("Device is no longer available.", done.stderr)
         self.assertEqual(len(self.lab.requests("box1", kind="discovery")), 4, "no rediscovery after the message")
         time.sleep(0.5)  # a browser started by mistake would have written by now
         self.assertFalse(os.path.exists(record))

@@ -134,7 +134,7 @@ class DeviceTransactionsTest(support.LabTestCase):
                 "DHCP client enabled.", ["", "s3cret"], True, NAS_IP),
             Row("wrong password", ["--admin-password", "s3cret"], "guess\n", 1,
                 "Wrong administrator password input!", ["", "guess"], False, None),
-            Row("no answer to the command", ["--silent-for", "set-dhcp"], "", 1, "Set to dhcp client fail.",
+            Row("no answer to the command", ["--silent-for", "set-dhcp"], "", 3, "gave no answer to the DHCP setting",
                 [""], True, None),
         ]
         for row in rows:
@@ -176,7 +176,8 @@ class DeviceTransactionsTest(support.LabTestCase):
                 f"The device answers at {NEW_IP}.", False, NEW_IP),
             Row("answered from the old address", ["--move-interface-address", "--set-static-reply-from", "old"], 0,
                 f"The device answers at {NEW_IP}.", True, NAS_IP),
-            Row("no answer", ["--silent-for", "set-static"], 1, f"No device answers at {NEW_IP}", True, None),
+            Row("no answer", ["--silent-for", "set-static"], 3,
+                f"gave no answer to the new settings and still answers at {NAS_IP}: nothing was changed", True, None),
         ]
         for row in rows:
             with self.subTest(row.why):
@@ -208,8 +209,9 @@ class DeviceTransactionsTest(support.LabTestCase):
         done = support.run_cli(self.lab, "set-static", NAS_IP, "--ip", NEW_IP, "--netmask", "255.255.255.0",
                                "--gateway", "198.18.9.1")
         self.assertEqual(done.returncode, 2, done.stderr)
-        self.assertIn("Gateway address input error!", done.stderr)
-        self.assertEqual({r["kind"] for r in self.lab.requests("nas")}, {"discovery"})
+        self.assertIn("the gateway 198.18.9.1 is not in the subnet of", done.stderr)
+        # Checked before anything is sent: not even a discovery.
+        self.assertEqual([r["kind"] for r in self.lab.requests("nas")], [])
 
 
 if __name__ == "__main__":

@@ -26,12 +26,15 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
     if (silent) return;
     auto at = net_.sinceStart() + delay;
     if (request->opcode == wire::kDiscoveryRequest) {
-        net_.deliver(interface_, at, wire::buildDiscoveryReply(request->client, deviceId(), '0', "255.255.255.0",
-                                                               "198.18.1.1", "fakebox"));
+        net_.deliver(interface_, at,
+                     extendedReply
+                         ? wire::buildExtendedDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, 3, 3, name)
+                         : wire::buildDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, name));
         return;
     }
     if (request->device != deviceId()) return;
     if (request->opcode == wire::kQuery) {
+        if (silentQueries.count(request->subCode)) return;
         std::string answer;
         if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::Login)) {
             std::string payload(request->payload.begin(), request->payload.end());

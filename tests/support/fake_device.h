@@ -25,6 +25,11 @@ struct FakeDevice {
     std::string adminPassword;
     bool silent = false;
     std::set<std::uint8_t> silentCommands;  // command sub-codes left unanswered
+    std::set<std::uint8_t> silentQueries;   // query sub-codes left unanswered, the login's too
+    std::string name = "fakebox";           // the bytes of its name in the discovery reply
+    std::string netmask = "255.255.255.0";
+    std::string gateway = "198.18.1.1";
+    bool extendedReply = false;              // answers discovery with opcode 7 (type bytes 3 and 3)
     bool answerAddressChangeFromOldAddress = false;
     std::array<std::uint8_t, 4> dhcpAddress{198, 18, 1, 77};
     std::chrono::microseconds delay{3000};

@@ -104,6 +104,14 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
         {"gateway outside a /30", staticRequest({198, 18, 1, 30}, {255, 255, 255, 252}, {198, 18, 1, 27}),
          "Gateway address input error!", "Warning", MessageIcon::Exclamation, "198.18.1.30", "255.255.255.252",
          "198.18.1.27"},
+        // A mask with holes is refused after its octets are checked, before
+        // it becomes the pending netmask.
+        {"a netmask with a hole", staticRequest({198, 18, 1, 30}, {255, 0, 255, 0}, {198, 18, 1, 1}),
+         "Invalid subnet mask address: its bits should be ones, then zeros, such as 255.255.255.0.", "Error",
+         MessageIcon::Information, "198.18.1.30"},
+        {"a netmask octet of ones after a zero", staticRequest({198, 18, 1, 30}, {255, 255, 253, 0}, {198, 18, 1, 1}),
+         "Invalid subnet mask address: its bits should be ones, then zeros, such as 255.255.255.0.", "Error",
+         MessageIcon::Information, "198.18.1.30"},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
@@ -128,7 +136,9 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
     EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{{AddressKind::Ip, 3},
                                                                    {AddressKind::Ip, 3},
                                                                    {AddressKind::Netmask, 0},
-                                                                   {AddressKind::Gateway, 3}}));
+                                                                   {AddressKind::Gateway, 3},
+                                                                   {AddressKind::Netmask, 2},
+                                                                   {AddressKind::Netmask, 2}}));
 }
 
 TEST_F(LanSettingsFixture, AnyNetmaskPassesAndZeroMaskAcceptsAnyGateway) {

@@ -176,7 +176,7 @@ class WineCliLabTest(support.LabTestCase):
         refused = self.windows_cli("set-static", "198.18.2.41", "--ip", "198.18.2.42", "--netmask", "255.255.255.0",
                                    "--gateway", "198.18.9.1")
         self.assertEqual(refused.returncode, 2, refused.stderr)
-        self.assertIn("Gateway address input error!", refused.stderr)
+        self.assertIn("the gateway 198.18.9.1 is not in the subnet of 198.18.2.42", refused.stderr)
 
     def test_help_describes_the_windows_side(self):
         # (command, what its help says on Windows, what it says only on Linux)
@@ -200,7 +200,9 @@ class WineCliLabTest(support.LabTestCase):
     def test_exit_codes_and_messages_match_the_linux_cli(self):
         cases = [
             (["status", "198.18.2.99"], support_exit("not found")),
-            (["status", "not-an-address"], support_exit("usage")),
+            (["status", "198.18.2.099"], support_exit("usage")),
+            # A word that is no address names a box; none answers with it.
+            (["status", "NO-SUCH-BOX"], support_exit("not found")),
             (["frobnicate"], support_exit("usage")),
             (["languages", "--json"], support_exit("ok")),
             (["--version"], support_exit("ok")),

@@ -149,8 +149,9 @@ class WineFlowsLabTest(support.LabTestCase):
         self.record.unlink(missing_ok=True)
         windows = self.windows_cli("open-web", NO_WEB)
         linux = support.run_cli(self.lab, "open-web", NO_WEB)
-        self.assertEqual(windows.returncode, 3, windows.stdout + windows.stderr)
-        self.assertIn("Device is no longer available.", windows.stderr)
+        # It answers the discovery: its web port is shut, it is not gone.
+        self.assertEqual(windows.returncode, 1, windows.stdout + windows.stderr)
+        self.assertIn("answers the discovery, but its web port 80 is closed", windows.stderr)
         self.assertEqual((windows.returncode, windows.stdout, windows.stderr),
                          (linux.returncode, linux.stdout, linux.stderr))
         time.sleep(0.5)  # a browser started by mistake would have written by now
