@@ -58,6 +58,8 @@ public:
         return std::make_unique<Starter>(startedCommands);
     }
     std::unique_ptr<platform::ShareFiles> makeShareFiles() override { return std::make_unique<NoShares>(); }
+    // No box of the fake LAN listens on TCP.
+    std::unique_ptr<platform::TcpConnector> makeTcpConnector() override { return std::make_unique<NoTcp>(); }
     platform::AdminCredentials loadAdminCredentials(std::ostream&) override { return {}; }
     platform::Terminal& terminal() override { return terminalFake; }
     std::unique_ptr<platform::FirewallProbe> makeFirewallProbe() override {
@@ -161,6 +163,13 @@ private:
 
     private:
         std::vector<std::string>& started_;
+    };
+
+    class NoTcp final : public platform::TcpConnector {
+    public:
+        Result connect(std::string_view, std::uint16_t, platform::TcpStream::Deadline) override {
+            return {Status::refused, nullptr};
+        }
     };
 
     class NoShares final : public platform::ShareFiles {

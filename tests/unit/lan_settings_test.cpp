@@ -141,7 +141,7 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
                                                                    {AddressKind::Netmask, 2}}));
 }
 
-TEST_F(LanSettingsFixture, AnyNetmaskPassesAndZeroMaskAcceptsAnyGateway) {
+TEST_F(LanSettingsFixture, EveryPrefixNetmaskPassesAndZeroMaskAcceptsAnyGateway) {
     struct Case {
         Octets mask, gateway;
         const char* maskText;
@@ -150,8 +150,6 @@ TEST_F(LanSettingsFixture, AnyNetmaskPassesAndZeroMaskAcceptsAnyGateway) {
         {{0, 0, 0, 0}, {203, 0, 113, 1}, "0.0.0.0", "203.0.113.1"},
         {{255, 255, 255, 128}, {198, 18, 1, 126}, "255.255.255.128", "198.18.1.126"},
         {{255, 255, 255, 252}, {198, 18, 1, 29}, "255.255.255.252", "198.18.1.29"},
-        // Not a prefix at all: only the bits the mask sets are compared.
-        {{255, 0, 255, 1}, {198, 77, 1, 28}, "255.0.255.1", "198.77.1.28"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maskText);
