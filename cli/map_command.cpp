@@ -124,6 +124,14 @@ int runMap(const Arguments& parsed, CommandIo& io) {
             io.out << *letter << ": " << drives->connectionOf(*letter).value_or("") << "\n";
             if (auto place = drives->mountPlaceOf(*letter)) io.out << "Mounted at " << *place << "\n";
             if (!drives->mountNotice().empty()) io.err << drives->mountNotice() << "\n";
+            // "Successfully mapped drive." alone would promise files no one
+            // can see where nothing mounts the share.
+            if (!drives->desktopShowsShares())
+                io.err << "No desktop session is running here, so nothing mounted the share: " << *letter
+                       << ": is this utility's own record of " << drives->connectionOf(*letter).value_or("")
+                       << ", whose login was checked. To reach its files, map it again in a desktop session (the "
+                          "file manager then shows it), or use an SMB client such as smbclient (the boxes speak "
+                          "only SMB1: see docs/smb1.md).\n";
             return kExitOk;
         }
         case ConnectOutcome::DeviceGone: return ui.stillAnswers ? kExitFailed : kExitNotFound;

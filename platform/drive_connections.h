@@ -44,6 +44,10 @@ public:
     // manager shows shares, for the user: "" when it is, or when the
     // platform has no such place.
     [[nodiscard]] virtual std::string mountNotice() const { return {}; }
+    // Whether a mapped share shows in the user's file manager at all; false
+    // where a mapping is a record and a checked share only (Linux without a
+    // desktop session).
+    [[nodiscard]] virtual bool desktopShowsShares() const { return true; }
     // Why the last addConnection failed, where the platform can tell.
     [[nodiscard]] virtual ShareProblem lastConnectProblem() const { return ShareProblem::None; }
 };

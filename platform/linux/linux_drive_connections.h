@@ -36,6 +36,9 @@ public:
     // Where the letter's share is mounted in the desktop session, if it is.
     std::optional<std::string> mountPlaceOf(char letter) override;
     std::string mountNotice() const override { return mountNotice_; }
+    // Only GVfs, in a desktop session, puts a share where a file manager
+    // shows it.
+    [[nodiscard]] bool desktopShowsShares() const override { return mounts_ != nullptr; }
     void noteHostAddress(const std::string& host, const std::string& address) override;
     [[nodiscard]] ShareProblem lastConnectProblem() const override { return lastConnectProblem_; }
     [[nodiscard]] const DriveStore& store() const { return store_; }

@@ -54,7 +54,12 @@ bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string
         own_.disconnect();
         return opened;
     }
-    return openThroughLibrary(share, user, password);
+    // By the address too: a box whose name does not resolve (a non-ASCII
+    // NetBIOS name, a LAN without a name server) is still the box the
+    // discovery found there.
+    RemoteNameParts byAddress = share;
+    if (!address.empty()) byAddress.host = address;
+    return openThroughLibrary(byAddress, user, password);
 }
 
 bool SmbShareCheck::openThroughLibrary(const RemoteNameParts& share, const std::string& user,

@@ -167,6 +167,8 @@ class SharesMappingLab(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("Successfully mapped drive.", done.stdout)
         self.assertIn("Z: \\\\BOX-1\\HDD_1", done.stdout)
+        # No session bus here: the mapping says it is a record and a check only.
+        self.assertIn("No desktop session is running here, so nothing mounted the share", done.stderr)
         self.assertEqual(self.home.store_text(), "Z: \\\\BOX-1\\HDD_1\n")
         self.assertEqual(self.drives(), [{"letter": "Z:", "host": "BOX-1", "share": "HDD_1", "mount": None}])
 

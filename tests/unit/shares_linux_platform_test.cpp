@@ -102,6 +102,17 @@ TEST_F(DriveConnectionsFixture, TheCheckGetsTheAddressTheDiscoveryFoundForTheNam
     EXPECT_EQ(check->calls, (std::vector<std::string>{"NAS-A\\HDD_1@198.18.1.20 :", "OTHER\\HDD_1 :"}));
 }
 
+TEST(LinuxDriveConnections, OnlyASessionShowsTheShares) {
+    // Without a desktop session a mapping is a record and a checked share
+    // only, which the command line must say.
+    TempDir dir;
+    LinuxDriveConnections bare(DriveStore((dir.path / "drives").string()), std::make_unique<FakeShareCheck>(), nullptr);
+    EXPECT_FALSE(bare.desktopShowsShares());
+    LinuxDriveConnections session(DriveStore((dir.path / "drives").string()), std::make_unique<FakeShareCheck>(),
+                                  std::make_unique<FakeShareMounts>());
+    EXPECT_TRUE(session.desktopShowsShares());
+}
+
 TEST(SmbRoute, TheOfferChoosesTheClient) {
     // Boxes with a raw challenge always get our client; today's servers
     // keep the library (NTLMv2, SMB2/3) while it can be loaded.
