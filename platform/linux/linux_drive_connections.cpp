@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "base/ignoring_case.h"
 #include "platform/linux/gvfs_share_mounts.h"
 #include "platform/linux/smb_share_check.h"
 
@@ -11,13 +12,6 @@ namespace lumiscan::platform {
 namespace {
 
 bool isLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
-
-// NetBIOS names are matched without regard to case.
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 }  // namespace
 
@@ -65,7 +59,7 @@ bool LinuxDriveConnections::addConnection(char letter, const std::string& remote
     if (!share) return false;
     lastConnectProblem_ = ShareProblem::None;
     std::string address;
-    if (auto it = addresses_.find(upperCase(share->host)); it != addresses_.end()) address = it->second;
+    if (auto it = addresses_.find(upperCaseAscii(share->host)); it != addresses_.end()) address = it->second;
     if (!check_->canOpenShare(*share, address, user, password)) {
         lastConnectProblem_ = check_->lastProblem();
         return false;
@@ -79,7 +73,7 @@ bool LinuxDriveConnections::addConnection(char letter, const std::string& remote
 }
 
 void LinuxDriveConnections::noteHostAddress(const std::string& host, const std::string& address) {
-    addresses_[upperCase(host)] = address;
+    addresses_[upperCaseAscii(host)] = address;
 }
 
 bool LinuxDriveConnections::cancelConnection(char letter) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/ignoring_case.h"
 #include "platform/smb1/byte_writer.h"
 #include "platform/smb1/des.h"
 
@@ -36,14 +37,6 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
 
 void append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) { appendBytes(out, bytes); }
 
-std::string upperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> utf16le(std::string_view text) {
@@ -69,7 +62,7 @@ std::vector<std::uint8_t> utf16le(std::string_view text) {
 
 Digest16 lmHash(std::string_view password) {
     std::array<std::uint8_t, 14> key{};
-    const std::string upper = upperAscii(password);
+    const std::string upper = upperCaseAscii(password);
     std::copy_n(upper.begin(), std::min<std::size_t>(upper.size(), key.size()), key.begin());
     static constexpr DesBlock kMagic = {'K', 'G', 'S', '!', '@', '#', '$', '%'};
     Digest16 hash{};
@@ -97,7 +90,7 @@ Digest16 ntlmV2Hash(std::string_view password, std::string_view user, std::strin
     const Digest16 nt = ntHash(password);
     // MS-NLMP upper-cases the user with the full Unicode rules; the boxes'
     // user names are ASCII.
-    return hmacMd5(nt, utf16le(upperAscii(user) + std::string(domain)));
+    return hmacMd5(nt, utf16le(upperCaseAscii(user) + std::string(domain)));
 }
 
 Response24 lmV2Response(const Digest16& v2Hash, const Challenge8& server, const Challenge8& client) {

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/smb1/smb1_share_files.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "base/ignoring_case.h"
 
 namespace lumiscan::smb1 {
 
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Failures that the same request, made again at once, meets again.
 bool finalFailure(Smb1Outcome outcome) {
@@ -84,7 +78,7 @@ bool Smb1ShareFiles::failureStillStands() const {
 }
 
 bool Smb1ShareFiles::holds(const UncTarget& target) const {
-    return connected_ && target.host == host_ && sameIgnoringCase(target.share, share_);
+    return connected_ && target.host == host_ && equalIgnoringCase(target.share, share_);
 }
 
 bool Smb1ShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
@@ -93,7 +87,7 @@ bool Smb1ShareFiles::connect(std::string_view uncPath, std::string_view user, st
         last_ = Smb1Outcome::notConnected;
         return false;
     }
-    const bool sameRequest = target->host == host_ && sameIgnoringCase(target->share, share_) && user == user_ &&
+    const bool sameRequest = target->host == host_ && equalIgnoringCase(target->share, share_) && user == user_ &&
                              password == password_;
     if (sameRequest && connected_) return true;
     if (sameRequest && failureStillStands()) return false;
@@ -113,7 +107,7 @@ bool Smb1ShareFiles::ensureConnected(const UncTarget& target) {
     // A write without a connect before it goes in as a guest, as Windows
     // networking would with the user's own logon.
     std::string unc = "\\\\" + target.host + "\\" + target.share;
-    const bool sameTarget = target.host == host_ && sameIgnoringCase(target.share, share_);
+    const bool sameTarget = target.host == host_ && equalIgnoringCase(target.share, share_);
     if (sameTarget && failureStillStands()) return false;
     return connect(unc, "", "");
 }

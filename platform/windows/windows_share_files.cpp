@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "base/ignoring_case.h"
 #include "platform/windows/windows_net_errors.h"
 
 namespace lumiscan::platform {
@@ -21,20 +22,14 @@ std::string shareOfUncPath(std::string_view uncPath) {
 
 namespace {
 
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 bool WindowsShareFiles::ownClientHolds(std::string_view uncPath) const {
-    return ownClientShares_.count(upperCase(shareOfUncPath(uncPath))) != 0;
+    return ownClientShares_.count(upperCaseAscii(shareOfUncPath(uncPath))) != 0;
 }
 
 void WindowsShareFiles::takeOwnClientFor(std::string_view uncPath) {
-    ownClientShares_.insert(upperCase(shareOfUncPath(uncPath)));
+    ownClientShares_.insert(upperCaseAscii(shareOfUncPath(uncPath)));
 }
 
 bool WindowsShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
