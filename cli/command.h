@@ -67,7 +67,7 @@ struct ArgumentSpec {
 };
 
 // The box a command acts on; its text is checked before anything is sent.
-inline const ArgumentSpec kBoxArgument{"BOX", "the box's IP address, or its name as 'lumiscan-cli discover' lists it"};
+inline const ArgumentSpec kBoxArgument{"BOX", "the box's IP address, or its name as 'discover' lists it"};
 
 struct OptionSpec {
     std::string name;       // "--ip"

@@ -171,8 +171,10 @@ class WineFlowsLabTest(support.LabTestCase):
             self.fail(f"lumiscan-cli.exe open-web was still running after {DROPPED_PORT_BOUND} s "
                       f"(lumiscan-cli: {linux_seconds:.2f} s)")
         windows_seconds = time.monotonic() - started
-        self.assertEqual(windows.returncode, 3, windows.stdout + windows.stderr)
-        self.assertIn("Device is no longer available.", windows.stderr)
+        # The box answers the discovery: its web port gave no connection,
+        # the box is not gone.
+        self.assertEqual(windows.returncode, 1, windows.stdout + windows.stderr)
+        self.assertIn("its web port 80 is closed or gave no connection", windows.stderr)
         self.assertEqual((windows.returncode, windows.stdout, windows.stderr),
                          (linux.returncode, linux.stdout, linux.stderr))
         self.assertFalse(self.record.exists())
