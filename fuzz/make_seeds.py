@@ -13,6 +13,9 @@ import shutil
 import struct
 
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
+# Replayed by the tests but no fuzzing seeds: libFuzzer grows its inputs to
+# the longest seed, and a long one makes a target run a tenth of the inputs.
+REPLAY = pathlib.Path(__file__).resolve().parent / "replay"
 
 # Must match fuzz/fuzz_client.h, or the seeds stop at the echo test.
 CLIENT = bytes([0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0, 0, 0])
@@ -112,7 +115,6 @@ SEEDS = {
         "name_200_chars": b"s" * 200 + b":HDD_1",
         "cut_makes_repeat": b"s" * 140 + b"a:" + b"s" * 140 + b"b",
         "zero_inside": b"HDD_1\x00USB_1",
-        "many_names": b":".join(b"S%d" % i for i in range(600))[:MAX_DATAGRAM - 28],
     },
     "command_reply": {
         "reply": command_reply(),
@@ -149,15 +151,33 @@ SEEDS = {
 }
 
 
+REPLAYED = {
+    "share_names": {
+        # The most names one datagram's answer holds.
+        "many_names": b":".join(b"S%d" % i for i in range(600))[:MAX_DATAGRAM - 28],
+    },
+}
+
+
 def main():
-    if CORPUS.exists():
-        shutil.rmtree(CORPUS)
+    # Only the folders of the targets seeded here: other targets' seeds
+    # (fuzz/make_smb1_seeds.py, hand-made ones) stay.
     for target, seeds in SEEDS.items():
         folder = CORPUS / target
+        if folder.exists():
+            shutil.rmtree(folder)
         folder.mkdir(parents=True)
         for name, data in seeds.items():
             (folder / name).write_bytes(data)
-    print(f"wrote {sum(len(s) for s in SEEDS.values())} seeds under {CORPUS}")
+    if REPLAY.exists():
+        shutil.rmtree(REPLAY)
+    for target, inputs in REPLAYED.items():
+        folder = REPLAY / target
+        folder.mkdir(parents=True)
+        for name, data in inputs.items():
+            (folder / name).write_bytes(data)
+    print(f"wrote {sum(len(s) for s in SEEDS.values())} seeds under {CORPUS} "
+          f"and {sum(len(r) for r in REPLAYED.values())} replayed inputs under {REPLAY}")
 
 
 if __name__ == "__main__":
