@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/share_problem.h"
@@ -28,5 +30,20 @@ SmbRouteChoice routeForOffer(const smb1::Smb1Offer& offer, bool libraryLoadable)
 // chooses. A host that is not an address text goes to the library, which
 // can look names up.
 SmbRouteChoice chooseSmbRoute(TcpConnector& connector, std::string_view host);
+
+// The choice per host, asked once: a host that did not answer is asked
+// again next time, since it may be starting.
+class SmbRouteCache {
+public:
+    SmbRouteChoice routeFor(TcpConnector& connector, const std::string& host) {
+        if (auto known = routes_.find(host); known != routes_.end()) return known->second;
+        const SmbRouteChoice choice = chooseSmbRoute(connector, host);
+        if (choice.route != SmbRoute::none) routes_[host] = choice;
+        return choice;
+    }
+
+private:
+    std::map<std::string, SmbRouteChoice> routes_;
+};
 
 }  // namespace lumiscan::platform

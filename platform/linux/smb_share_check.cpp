@@ -40,10 +40,7 @@ void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, cha
 bool SmbShareCheck::canOpenShare(const RemoteNameParts& share, const std::string& address, const std::string& user,
                                  const std::string& password) {
     const std::string host = address.empty() ? share.host : address;
-    auto known = routes_.find(host);
-    const SmbRouteChoice route = known != routes_.end() ? known->second : chooseSmbRoute(connector_, host);
-    // A host that did not answer is asked again at the next attempt.
-    if (route.route != SmbRoute::none) routes_[host] = route;
+    const SmbRouteChoice route = routes_.routeFor(connector_, host);
     lastProblem_ = route.problem;
     if (route.route == SmbRoute::none) return false;
     if (route.route == SmbRoute::ownClient) {

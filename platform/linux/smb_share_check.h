@@ -2,7 +2,6 @@
 #pragma once
 
 #include <chrono>
-#include <map>
 #include <string>
 
 #include "platform/linux/linux_tcp_connector.h"
@@ -41,7 +40,7 @@ private:
     LinuxTcpConnector connector_;
     SystemRandomSource random_;
     smb1::Smb1ShareFiles own_{connector_, random_};
-    std::map<std::string, SmbRouteChoice> routes_;  // by the host asked
+    SmbRouteCache routes_;
 };
 
 }  // namespace lumiscan::platform

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "platform/linux/smb_client_library.h"
 #include "platform/linux/smb_errors.h"
@@ -15,37 +14,6 @@
 namespace lumiscan::platform {
 
 namespace {
-
-struct UncParts {
-    std::string server;
-    std::vector<std::string> path;  // share, then folders and file
-};
-
-// "\\server\share\a\b" -> server, {share, a, b}. Empty parts (doubled
-// backslashes) are skipped as Windows does.
-std::optional<UncParts> splitUnc(std::string_view unc) {
-    if (unc.size() < 3 || unc[0] != '\\' || unc[1] != '\\') return std::nullopt;
-    UncParts parts;
-    std::string_view rest = unc.substr(2);
-    bool first = true;
-    while (!rest.empty()) {
-        auto cut = rest.find('\\');
-        std::string_view part = rest.substr(0, cut);
-        if (!part.empty()) {
-            if (first) {
-                parts.server = part;
-            } else {
-                parts.path.emplace_back(part);
-            }
-        } else if (first) {
-            return std::nullopt;
-        }
-        first = false;
-        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-    }
-    if (parts.server.empty() || parts.path.empty()) return std::nullopt;
-    return parts;
-}
 
 // RFC 3986 unreserved characters stay, everything else is %XX; libsmbclient
 // decodes each part again.
@@ -76,17 +44,22 @@ void copyInto(char* buffer, int size, const std::string& text) {
 }  // namespace
 
 std::optional<std::string> SmbShareFiles::urlFromUnc(std::string_view uncPath) {
-    auto parts = splitUnc(uncPath);
-    if (!parts) return std::nullopt;
-    std::string url = "smb://" + percentEncoded(parts->server);
-    for (const auto& part : parts->path) url += "/" + percentEncoded(part);
+    auto target = smb1::splitUncTarget(uncPath);
+    if (!target) return std::nullopt;
+    std::string url = "smb://" + percentEncoded(target->host) + "/" + percentEncoded(target->share);
+    std::string_view rest = target->path;
+    while (!rest.empty()) {
+        const auto cut = rest.find('\\');
+        url += "/" + percentEncoded(rest.substr(0, cut));
+        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    }
     return url;
 }
 
 std::optional<std::string> SmbShareFiles::shareUrlFromUnc(std::string_view uncPath) {
-    auto parts = splitUnc(uncPath);
-    if (!parts) return std::nullopt;
-    return "smb://" + percentEncoded(parts->server) + "/" + percentEncoded(parts->path.front()) + "/";
+    auto target = smb1::splitUncTarget(uncPath);
+    if (!target) return std::nullopt;
+    return "smb://" + percentEncoded(target->host) + "/" + percentEncoded(target->share) + "/";
 }
 
 SmbShareFiles::SmbShareFiles(int timeoutMilliseconds) : timeoutMilliseconds_(timeoutMilliseconds) {}
@@ -127,15 +100,9 @@ void SmbShareFiles::authenticate(SMBCCTX* context, const char* server, const cha
 }
 
 SmbRouteChoice SmbShareFiles::routeFor(std::string_view uncPath) {
-    auto parts = splitUnc(uncPath);
-    if (!parts) return {SmbRoute::none, ShareProblem::None};
-    auto known = routes_.find(parts->server);
-    if (known != routes_.end()) return known->second;
-    SmbRouteChoice choice = chooseSmbRoute(connector_, parts->server);
-    // A server that did not answer is asked again next time; it may be
-    // starting.
-    if (choice.route != SmbRoute::none) routes_[parts->server] = choice;
-    return choice;
+    auto target = smb1::splitUncTarget(uncPath);
+    if (!target) return {SmbRoute::none, ShareProblem::None};
+    return routes_.routeFor(connector_, target->host);
 }
 
 bool SmbShareFiles::connect(std::string_view uncPath, std::string_view user, std::string_view password) {
@@ -154,15 +121,15 @@ bool SmbShareFiles::connect(std::string_view uncPath, std::string_view user, std
 }
 
 bool SmbShareFiles::connectThroughLibrary(std::string_view uncPath, std::string_view user, std::string_view password) {
-    auto parts = splitUnc(uncPath);
+    auto target = smb1::splitUncTarget(uncPath);
     auto shareUrl = shareUrlFromUnc(uncPath);
-    if (!parts || !shareUrl || context() == nullptr) return false;
+    if (!target || !shareUrl || context() == nullptr) return false;
     const SmbClientLibrary& smb = *smbClientLibrary();
     Login login{std::string(user), std::string(password)};
     const bool guest = user.empty() && password.empty();
     if (guest) login = {std::string(kGuestUser), std::string(kGuestPassword)};
     // libsmbclient names the server to the login callback as the URL has it.
-    logins_[parts->server] = login;
+    logins_[target->host] = login;
     auto opens = [&] {
         SMBCFILE* dir = smb.getFunctionOpendir(context_)(context_, shareUrl->c_str());
         if (dir == nullptr) return errno;

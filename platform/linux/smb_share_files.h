@@ -79,7 +79,7 @@ private:
     // this client's writes (its connection may be made again).
     std::unique_ptr<NtlmV1Login> ntlmV1_;
     std::map<std::string, Login> logins_;  // by server, as the URLs name it
-    std::map<std::string, SmbRouteChoice> routes_;  // by server
+    SmbRouteCache routes_;
     LinuxTcpConnector connector_;
     SystemRandomSource random_;
     smb1::Smb1ShareFiles own_{connector_, random_};
