@@ -43,6 +43,10 @@ std::optional<Reply> parseReply(std::span<const std::uint8_t> message, std::uint
     reply.status = r.u32();
     reply.flags = r.u8();
     reply.flags2 = r.u16();
+    // A DOS error is its class (byte 0) and code (bytes 2 and 3); byte 1 is
+    // reserved. Dropped here, a status is zero exactly when it says
+    // success, which every caller's "status != 0" takes it to mean.
+    if (!reply.ntStatus()) reply.status &= 0xFFFF00FFu;
     r.skip(2 + 8 + 2);  // PIDHigh, SecurityFeatures, Reserved
     reply.tid = r.u16();
     r.skip(2);  // PIDLow

@@ -379,6 +379,16 @@ TEST(Smb1Replies, ErrorsOfBothKindsMapToOneOutcome) {
     const auto reply = parseReply(bare, command::kTreeConnectAndX, 3);
     ASSERT_TRUE(reply);
     EXPECT_EQ(outcomeOfStatus(reply->status, reply->ntStatus()), Smb1Outcome::shareUnknown);
+    // A DOS status of class 0 and code 0 is success whatever its reserved
+    // byte holds; a caller asking "status != 0" must not take it for an error.
+    const auto reserved = hexBytes(R"(
+        ff 53 4d 42 08  00 7f 00 00  88  01 00
+        00 00  00 00 00 00 00 00 00 00  00 00  00 00  53 4c  64 00  04 00
+        00 00 00
+    )");
+    const auto success = parseReply(reserved, command::kQueryInformation, 4);
+    ASSERT_TRUE(success);
+    EXPECT_EQ(success->status, 0u);
 }
 
 TEST(Smb1Replies, AndXRepliesAreReadToTheirFirstCommand) {
