@@ -23,7 +23,9 @@ public:
     BoundedText(const char* text) { assign(text ? std::string_view(text) : std::string_view()); }  // NOLINT
 
     template <std::size_t Other>
-    BoundedText(const BoundedText<Other>& other) { assign(other.view()); }  // NOLINT
+    BoundedText(const BoundedText<Other>& other) {
+        assign(other.view());
+    }  // NOLINT
 
     void assign(std::string_view text) {
         auto zero = text.find('\0');
@@ -32,8 +34,14 @@ public:
         if (length_ > 0) std::memcpy(data_.data(), text.data(), length_);
         std::fill(data_.begin() + static_cast<std::ptrdiff_t>(length_), data_.end(), '\0');
     }
-    BoundedText& operator=(std::string_view text) { assign(text); return *this; }
-    BoundedText& operator=(const char* text) { assign(text ? std::string_view(text) : std::string_view()); return *this; }
+    BoundedText& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    BoundedText& operator=(const char* text) {
+        assign(text ? std::string_view(text) : std::string_view());
+        return *this;
+    }
 
     void clear() { assign({}); }
     [[nodiscard]] bool empty() const { return length_ == 0; }
@@ -43,7 +51,9 @@ public:
     [[nodiscard]] const char* c_str() const { return data_.data(); }
 
     template <std::size_t Other>
-    bool operator==(const BoundedText<Other>& other) const { return view() == other.view(); }
+    bool operator==(const BoundedText<Other>& other) const {
+        return view() == other.view();
+    }
     bool operator==(std::string_view other) const { return view() == other; }
     bool operator==(const char* other) const { return view() == std::string_view(other); }
 

@@ -75,7 +75,8 @@ bool parseIpv4(std::string_view text, std::uint32_t* out) {
             address = (parts[0] << 24) | (parts[1] << 16) | (parts[2] << 8) | parts[3];
     }
     if (out) {
-        const unsigned char bytes[4] = {static_cast<unsigned char>(address >> 24), static_cast<unsigned char>(address >> 16),
+        const unsigned char bytes[4] = {static_cast<unsigned char>(address >> 24),
+                                        static_cast<unsigned char>(address >> 16),
                                         static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address)};
         std::memcpy(out, bytes, 4);
     }

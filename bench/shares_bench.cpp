@@ -27,9 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void printSeries(const char* name, const std::vector<double>& seconds, bool last) {
     std::printf("\"%s\": [", name);
@@ -91,7 +89,8 @@ int benchReachability(int runs, const std::string& address) {
     }
     for (int run = 0; run < runs; ++run) {
         auto start = Clock::now();
-        if (!tester.acceptsConnection(address, ReachabilityCheck::kWebPort, ReachabilityCheck::kConnectTimeout)) return 1;
+        if (!tester.acceptsConnection(address, ReachabilityCheck::kWebPort, ReachabilityCheck::kConnectTimeout))
+            return 1;
         probe.push_back(secondsSince(start));
     }
     std::printf("{");

@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
         }
         int status = 0;
         rusage usage{};
-        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
+        while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
         ::clock_gettime(CLOCK_MONOTONIC, &end);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "lumiscan-spawn-bench: %s ended with status %d\n", argv[2], status);

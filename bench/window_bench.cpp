@@ -94,8 +94,8 @@ Figures measure(ui::DialogEnvironment& environment, platform::DriveConnections& 
             return {};
         }
     } browser;
-    ui::AppServices services{state,   network,      transactions, table, drives, facts, clock, commands,
-                             browser, reachability, {},           {},    {}};
+    ui::AppServices services{state,    network, transactions, table, drives, facts, clock,
+                             commands, browser, reachability, {},    {},     {}};
     network.startNetwork();
 
     std::vector<double> micros;

@@ -19,8 +19,8 @@ public:
     void focusAddressField(AddressKind kind, int field) override;
     void runAdminLoginDialog() override;
 
-    bool noAnswer = false;   // the box left a request unanswered
-    bool inputEnded = false; // standard input ended before a password
+    bool noAnswer = false;    // the box left a request unanswered
+    bool inputEnded = false;  // standard input ended before a password
 
 private:
     CliSession& session_;

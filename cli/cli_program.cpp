@@ -117,8 +117,7 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
                 return usageError(io, nullptr, "--codepage '" + value + "' is not a codepage number such as 950, or 0");
             io.options.codepage = std::stoi(value);
             io.options.codepageGiven = true;
-        }
-        else if (arg == "--quiet" || arg == "-q") io.options.quiet = true;
+        } else if (arg == "--quiet" || arg == "-q") io.options.quiet = true;
         else if (arg == "--verbose" || arg == "-v") io.options.verbose = true;
         else if (arg == "--interface" || arg.rfind("--interface=", 0) == 0) {
             if (arg == "--interface" && i + 1 >= args.size())
@@ -127,8 +126,9 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
             // A local address (checked against this PC's once the network is up) or an interface name.
             const bool looksLikeAddress = !value.empty() && value.find_first_not_of("0123456789.") == std::string::npos;
             const bool looksLikeName = !value.empty() && value.size() <= 15 &&
-                                       value.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                               "0123456789._-@") == std::string::npos;
+                                       value.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           "0123456789._-@") == std::string::npos;
             if ((looksLikeAddress && !isAddressText(value)) || (!looksLikeAddress && !looksLikeName))
                 return usageError(io, nullptr,
                                   "--interface '" + value +
@@ -192,8 +192,7 @@ std::optional<std::string> closestName(const std::string& word, const std::vecto
         }
     }
     // Two slips in a word of four or more letters, one in a shorter one.
-    if (best && (bestDistance <= (word.size() >= 4 ? 2u : 1u) ||
-                 (word.size() >= 3 && best->rfind(word, 0) == 0)))
+    if (best && (bestDistance <= (word.size() >= 4 ? 2u : 1u) || (word.size() >= 3 && best->rfind(word, 0) == 0)))
         return best;
     return std::nullopt;
 }
@@ -289,7 +288,8 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
                 for (const auto& line : lines) list.push_back(line);
                 std::string message = lines.empty() ? std::string() : lines.front();
                 if (message.rfind("lumiscan-cli: ", 0) == 0) message = message.substr(14);
-                io.out << jsonDocument({{"exit", *rc}, {"outcome", exitKind(*rc)}, {"error", message}, {"lines", list}});
+                io.out << jsonDocument(
+                    {{"exit", *rc}, {"outcome", exitKind(*rc)}, {"error", message}, {"lines", list}});
             }
             return *rc;
         }
@@ -299,9 +299,15 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
     std::ostringstream outKept, errKept;
     TeeBuffer errTee(io.err, errKept);
     std::ostream errBoth(&errTee);
-    CommandIo inner{io.in, io.options.json ? static_cast<std::ostream&>(outKept) : io.out,
-                    io.options.json ? errBoth : io.err, io.platform, io.options, io.locale, io.inputIsTerminal,
-                    io.options.quiet ? nullptr : io.progress, io.watchRounds};
+    CommandIo inner{io.in,
+                    io.options.json ? static_cast<std::ostream&>(outKept) : io.out,
+                    io.options.json ? errBoth : io.err,
+                    io.platform,
+                    io.options,
+                    io.locale,
+                    io.inputIsTerminal,
+                    io.options.quiet ? nullptr : io.progress,
+                    io.watchRounds};
     const Command* command = nullptr;
     const int code = dispatch(args, inner, command);
     const bool printsJson = command != nullptr && command->printsJson;
@@ -324,7 +330,8 @@ int runProgram(const std::vector<std::string>& givenArgs, CommandIo& io) {
                         message = line;
                         break;
                     }
-                if (auto colon = message.find(": "); message.rfind("lumiscan-cli", 0) == 0 && colon != std::string::npos)
+                if (auto colon = message.find(": ");
+                    message.rfind("lumiscan-cli", 0) == 0 && colon != std::string::npos)
                     message = message.substr(colon + 2);
                 result["error"] = message;
             }

@@ -38,7 +38,8 @@ std::vector<platform::LocalAddress> CliSession::ChosenInterfaceStack::localAddre
     auto all = inner->localAddresses();
     chosen.clear();
     for (const auto& a : all)
-        if (wanted_.empty() || wire::addressText(a.octets) == wanted_ || a.interfaceName == wanted_) chosen.push_back(a);
+        if (wanted_.empty() || wire::addressText(a.octets) == wanted_ || a.interfaceName == wanted_)
+            chosen.push_back(a);
     return chosen;
 }
 
@@ -73,9 +74,8 @@ int CliSession::start() {
     const auto conflicts = stack_.portConflicts();
     if (network_.receivingEntries() == 0) {
         if (!conflicts.empty())
-            io.err << "lumiscan-cli: port " << wire::kPort
-                   << " is in use by another program; close it and try again ('" << io.platform.hostCommands().portOwner
-                   << "' shows which)\n";
+            io.err << "lumiscan-cli: port " << wire::kPort << " is in use by another program; close it and try again ('"
+                   << io.platform.hostCommands().portOwner << "' shows which)\n";
         else
             io.err << "lumiscan-cli: no socket could be opened on UDP port " << wire::kPort
                    << "; check the system's limits on open files and try again\n";
@@ -123,7 +123,8 @@ std::string subnetText(const Ipv4& address, const Ipv4& netmask) {
     }
     const int prefix = std::popcount(mask);
     const bool isPrefix = prefix == 0 || mask == ~((std::uint32_t{1} << (32 - prefix)) - 1);
-    return wire::addressText(network) + (isPrefix ? "/" + std::to_string(prefix) : " netmask " + wire::addressText(netmask));
+    return wire::addressText(network) +
+           (isPrefix ? "/" + std::to_string(prefix) : " netmask " + wire::addressText(netmask));
 }
 
 }  // namespace

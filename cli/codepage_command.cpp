@@ -44,19 +44,18 @@ int runCodepage(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command codepageCommand() {
-    return Command{
-        "codepage",
-        "tell the box a codepage",
-        {kBoxArgument, {"NUMBER", "a codepage number, such as 950"}},
-        {{"--force", "", "send a codepage that none of the six languages uses"}},
-        "Tells the box BOX to use the given codepage (set-codepage). The language\n"
-        "install does this itself after copying its files; this command only sends\n"
-        "the number. A number that none of the six languages uses is refused unless\n"
-        "--force is given ('lumiscan-cli languages' lists theirs).\n",
-        "lumiscan-cli codepage 198.18.1.20 950\n",
-        false,
-        {},
-        runCodepage};
+    return Command{"codepage",
+                   "tell the box a codepage",
+                   {kBoxArgument, {"NUMBER", "a codepage number, such as 950"}},
+                   {{"--force", "", "send a codepage that none of the six languages uses"}},
+                   "Tells the box BOX to use the given codepage (set-codepage). The language\n"
+                   "install does this itself after copying its files; this command only sends\n"
+                   "the number. A number that none of the six languages uses is refused unless\n"
+                   "--force is given ('lumiscan-cli languages' lists theirs).\n",
+                   "lumiscan-cli codepage 198.18.1.20 950\n",
+                   false,
+                   {},
+                   runCodepage};
 }
 
 }  // namespace lumiscan::cli

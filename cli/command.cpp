@@ -10,7 +10,8 @@ namespace lumiscan::cli {
 std::string usageLine(const Command& command) {
     if (!command.synopsis.empty()) return command.synopsis;
     std::string line = command.name;
-    for (const auto& argument : command.arguments) line += argument.optional ? " [" + argument.name + "]" : " " + argument.name;
+    for (const auto& argument : command.arguments)
+        line += argument.optional ? " [" + argument.name + "]" : " " + argument.name;
     for (const auto& option : command.options) {
         std::string word = option.name + (option.valueName.empty() ? "" : " " + option.valueName);
         line += option.required ? " " + word : " [" + word + "]";

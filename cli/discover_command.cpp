@@ -113,8 +113,9 @@ int runDiscover(const Arguments& parsed, CommandIo& io) {
         session.explainEmptyDiscovery();
         return kExitOk;
     }
-    io.out << padded("Name", 24) << std::left << std::setw(16) << "IP" << std::setw(16) << "Netmask"
-           << std::setw(16) << "Gateway" << std::setw(6) << "DHCP" << "Interface\n";
+    io.out << padded("Name", 24) << std::left << std::setw(16) << "IP" << std::setw(16) << "Netmask" << std::setw(16)
+           << "Gateway" << std::setw(6) << "DHCP"
+           << "Interface\n";
     for (const auto& d : devices) {
         // Name, netmask and gateway are the box's own texts.
         // Padded by the columns the name takes: a Big5 name's characters are two wide.
@@ -129,28 +130,28 @@ int runDiscover(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command discoverCommand() {
-    return Command{
-        "discover",
-        "list the boxes that answer",
-        {},
-        {{"--watch", "", "discover again every two seconds and print each box that appears or leaves,\n"
-                         "until interrupted (JSON lines with --json)"}},
-        "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
-        "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
-        "local address whose LAN it answered on. Takes about one second: the local\n"
-        "addresses listen at the same time (those on one LAN one after another).\n"
-        "When no box answers, a line on stderr says whether this PC's firewall drops the\n"
-        "replies (UDP port 13579) and which command lets them in; no box is not an error\n"
-        "(exit 0).\n"
-        "With --json: an array of {name, ip, netmask, gateway, dhcp, interface, identity,\n"
-        "reply, name_hex, on_subnet}; identity is the box's six identity bytes in hex,\n"
-        "reply \"plain\" or \"extended\" (the discovery reply it sent), name_hex the bytes\n"
-        "of its name as sent, on_subnet whether this PC reaches it straight.\n",
-        "lumiscan-cli discover\nlumiscan-cli discover --json\nlumiscan-cli --interface eth1 discover\n"
-        "lumiscan-cli discover --watch --json\n",
-        true,
-        {},
-        runDiscover};
+    return Command{"discover",
+                   "list the boxes that answer",
+                   {},
+                   {{"--watch", "",
+                     "discover again every two seconds and print each box that appears or leaves,\n"
+                     "until interrupted (JSON lines with --json)"}},
+                   "Sends the discovery request out of every local IPv4 address and lists the boxes\n"
+                   "that answer: name, IP, netmask, gateway, whether it is a DHCP client, and the\n"
+                   "local address whose LAN it answered on. Takes about one second: the local\n"
+                   "addresses listen at the same time (those on one LAN one after another).\n"
+                   "When no box answers, a line on stderr says whether this PC's firewall drops the\n"
+                   "replies (UDP port 13579) and which command lets them in; no box is not an error\n"
+                   "(exit 0).\n"
+                   "With --json: an array of {name, ip, netmask, gateway, dhcp, interface, identity,\n"
+                   "reply, name_hex, on_subnet}; identity is the box's six identity bytes in hex,\n"
+                   "reply \"plain\" or \"extended\" (the discovery reply it sent), name_hex the bytes\n"
+                   "of its name as sent, on_subnet whether this PC reaches it straight.\n",
+                   "lumiscan-cli discover\nlumiscan-cli discover --json\nlumiscan-cli --interface eth1 discover\n"
+                   "lumiscan-cli discover --watch --json\n",
+                   true,
+                   {},
+                   runDiscover};
 }
 
 }  // namespace lumiscan::cli

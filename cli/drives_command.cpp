@@ -48,13 +48,18 @@ int runDrives(const Arguments&, CommandIo& io) {
 }  // namespace
 
 Command drivesCommand() {
-    return Command{
-    "drives", "the drive letters connected to shares", {}, {},
-    "Lists the drive letters connected to shares: the letter, the box's name (host),\n"
-    "{drive-listing}\n"
-    "With --json: an array of {letter, host, share, mount}; mount is null without a\n"
-    "mount.\n",
-    "lumiscan-cli drives\nlumiscan-cli drives --json\n", true, {}, runDrives};
+    return Command{"drives",
+                   "the drive letters connected to shares",
+                   {},
+                   {},
+                   "Lists the drive letters connected to shares: the letter, the box's name (host),\n"
+                   "{drive-listing}\n"
+                   "With --json: an array of {letter, host, share, mount}; mount is null without a\n"
+                   "mount.\n",
+                   "lumiscan-cli drives\nlumiscan-cli drives --json\n",
+                   true,
+                   {},
+                   runDrives};
 }
 
 }  // namespace lumiscan::cli

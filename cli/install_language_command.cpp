@@ -154,8 +154,10 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
     if (io.chatty()) io.err << "Checking the box's disk and codepage...\n";
     auto checks = runLanguagePrechecks(state, session.transactions(), session.clock, ui);
     if (checks.disk != DiskState::Ready) return kExitFailed;
-    if (io.chatty()) io.err << "The box uses codepage " << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
-           << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
+    if (io.chatty())
+        io.err << "The box uses codepage "
+               << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
+               << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
     state.languageIndex = *language;
     auto shareFilesOwner = io.platform.makeShareFiles();
@@ -167,8 +169,7 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
         if (report.generation == 0)
             io.err << "The box names its disk share '" << terminalText(state.sharename.view())
                    << "', which is neither HDD_1 nor HDD_a; nothing was copied.\n";
-        else if (report.filesWritten == 0)
-            io.err << "No file was written.\n";
+        else if (report.filesWritten == 0) io.err << "No file was written.\n";
         else
             io.err << report.filesWritten << " of " << report.fileCount
                    << " files were written before the failure; they stay on the box.\n";
@@ -201,19 +202,22 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
 
 Command installLanguageCommand() {
     return Command{
-    "install-language", "install a language's character sets on the box",
-    {kBoxArgument, {"LANGUAGE", "a language: its name, index 0 to 5 or codepage ('lumiscan-cli languages')"}},
-    {{"--no-wait", "", "end after setting the codepage instead of waiting for the restart"}},
-    "Installs language support on the box BOX: checks that its disk is ready\n"
-    "(up to 10 tries a second apart), copies the language's character-set files\n"
-    "to the box's disk share, tells the box its new codepage and waits the 90\n"
-    "seconds it takes to restart, then checks that it answers again with the new\n"
-    "codepage (exit 3 when it does not within 30 s more). LANGUAGE is the name (any\n"
-    "case), the index 0 to 5 or the codepage number. The box must be on this PC's\n"
-    "subnet. The restart bar is drawn only when standard error is a terminal.\n",
-    "lumiscan-cli install-language 198.18.1.20 \"Traditional Chinese\"\n"
-    "lumiscan-cli install-language 198.18.1.20 866 --no-wait\n",
-    false, {}, runInstallLanguage};
+        "install-language",
+        "install a language's character sets on the box",
+        {kBoxArgument, {"LANGUAGE", "a language: its name, index 0 to 5 or codepage ('lumiscan-cli languages')"}},
+        {{"--no-wait", "", "end after setting the codepage instead of waiting for the restart"}},
+        "Installs language support on the box BOX: checks that its disk is ready\n"
+        "(up to 10 tries a second apart), copies the language's character-set files\n"
+        "to the box's disk share, tells the box its new codepage and waits the 90\n"
+        "seconds it takes to restart, then checks that it answers again with the new\n"
+        "codepage (exit 3 when it does not within 30 s more). LANGUAGE is the name (any\n"
+        "case), the index 0 to 5 or the codepage number. The box must be on this PC's\n"
+        "subnet. The restart bar is drawn only when standard error is a terminal.\n",
+        "lumiscan-cli install-language 198.18.1.20 \"Traditional Chinese\"\n"
+        "lumiscan-cli install-language 198.18.1.20 866 --no-wait\n",
+        false,
+        {},
+        runInstallLanguage};
 }
 
 }  // namespace lumiscan::cli

@@ -21,8 +21,8 @@ std::string jsonString(std::string_view text) {
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
             ++i;
-        } else if (std::size_t n = utf8SequenceLength(text, i); n == 2 && c == 0xC2 &&
-                                                          static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+        } else if (std::size_t n = utf8SequenceLength(text, i);
+                   n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
             // U+0080 to U+009F, the C1 controls: valid JSON as they are, but
             // some terminals obey them when the output is shown.
             char buf[8];

@@ -18,7 +18,8 @@ int runLanguages(const Arguments&, CommandIo& io) {
         io.out << jsonDocument(list);
         return kExitOk;
     }
-    io.out << std::left << std::setw(7) << "Index" << std::setw(22) << "Language" << "Codepage\n";
+    io.out << std::left << std::setw(7) << "Index" << std::setw(22) << "Language"
+           << "Codepage\n";
     for (std::size_t i = 0; i < kLanguages.size(); ++i)
         io.out << std::left << std::setw(7) << i << std::setw(22) << kLanguages[i].listText << kLanguages[i].codepage
                << "\n";
@@ -28,11 +29,16 @@ int runLanguages(const Arguments&, CommandIo& io) {
 }  // namespace
 
 Command languagesCommand() {
-    return Command{
-    "languages", "the six languages the install offers", {}, {},
-    "Lists the languages the language install offers, with the index and the\n"
-    "codepage either can be given as to install-language.\n",
-    "lumiscan-cli languages\nlumiscan-cli languages --json\n", true, {}, runLanguages};
+    return Command{"languages",
+                   "the six languages the install offers",
+                   {},
+                   {},
+                   "Lists the languages the language install offers, with the index and the\n"
+                   "codepage either can be given as to install-language.\n",
+                   "lumiscan-cli languages\nlumiscan-cli languages --json\n",
+                   true,
+                   {},
+                   runLanguages};
 }
 
 }  // namespace lumiscan::cli

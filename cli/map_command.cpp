@@ -84,7 +84,8 @@ int usage(CommandIo& io, const std::string& why) {
 int runMap(const Arguments& parsed, CommandIo& io) {
     std::string share = parsed.positional()[1];
     auto letter = driveLetterOfItem(parsed.positional()[2] + (parsed.positional()[2].size() == 1 ? ":" : ""));
-    if (!letter || parsed.positional()[2].size() > 2) return usage(io, "the drive letter is one of D to Z, such as Z or Z:");
+    if (!letter || parsed.positional()[2].size() > 2)
+        return usage(io, "the drive letter is one of D to Z, such as Z or Z:");
     // A, B and C are never offered for a share.
     if (*letter <= 'C') return usage(io, "the drive letters A, B and C are not used for shares; take one of D to Z");
     auto user = parsed.value("--user");
@@ -103,8 +104,8 @@ int runMap(const Arguments& parsed, CommandIo& io) {
     for (const auto& name : session.state.shareList)
         if (name == share || (!listed && ::strcasecmp(name.c_str(), share.c_str()) == 0)) listed = &name;
     if (!listed) {
-        io.err << "lumiscan-cli: the box at " << ip << " has no share called '" << share
-               << "'; 'lumiscan-cli shares " << ip << "' lists its shares\n";
+        io.err << "lumiscan-cli: the box at " << ip << " has no share called '" << share << "'; 'lumiscan-cli shares "
+               << ip << "' lists its shares\n";
         return kExitFailed;
     }
     share = listed->str();
@@ -150,24 +151,27 @@ int runMap(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command mapCommand() {
-    return Command{
-    "map", "connect a share to a drive letter",
-    {kBoxArgument, {"SHARE", "a share name, as 'lumiscan-cli shares' lists them"},
-     {"LETTER", "a drive letter, D to Z, such as Z or Z:"}},
-    {{"--user", "NAME", "the user name to log in with when a guest is refused"}},
-    "Connects the share SHARE of the box BOX to the drive letter LETTER (D to Z),\n"
-    "as the window's Connect does: the box must be on this PC's subnet and answer on\n"
-    "its web port, the letter's present connection is cancelled, the share is tried\n"
-    "as a guest first and, when the box refuses a guest, with a user name and\n"
-    "password (up to six attempts each).\n"
-    "The share is reached by the box's own name (\\\\NAME\\SHARE), which must resolve on\n"
-    "this LAN. {map-letter}\n"
-    "The password is read without echo from the terminal, or as one line of standard\n"
-    "input; it is never taken from the command line and never stored.\n",
-    "lumiscan-cli map 198.18.1.20 HDD_1 Z\n"
-    "lumiscan-cli map 198.18.1.20 PRIVATE Y: --user lumi\n"
-    "printf '%s\\n' \"$PASSWORD\" | lumiscan-cli map 198.18.1.20 PRIVATE Y --user lumi\n",
-    false, {}, runMap};
+    return Command{"map",
+                   "connect a share to a drive letter",
+                   {kBoxArgument,
+                    {"SHARE", "a share name, as 'lumiscan-cli shares' lists them"},
+                    {"LETTER", "a drive letter, D to Z, such as Z or Z:"}},
+                   {{"--user", "NAME", "the user name to log in with when a guest is refused"}},
+                   "Connects the share SHARE of the box BOX to the drive letter LETTER (D to Z),\n"
+                   "as the window's Connect does: the box must be on this PC's subnet and answer on\n"
+                   "its web port, the letter's present connection is cancelled, the share is tried\n"
+                   "as a guest first and, when the box refuses a guest, with a user name and\n"
+                   "password (up to six attempts each).\n"
+                   "The share is reached by the box's own name (\\\\NAME\\SHARE), which must resolve on\n"
+                   "this LAN. {map-letter}\n"
+                   "The password is read without echo from the terminal, or as one line of standard\n"
+                   "input; it is never taken from the command line and never stored.\n",
+                   "lumiscan-cli map 198.18.1.20 HDD_1 Z\n"
+                   "lumiscan-cli map 198.18.1.20 PRIVATE Y: --user lumi\n"
+                   "printf '%s\\n' \"$PASSWORD\" | lumiscan-cli map 198.18.1.20 PRIVATE Y --user lumi\n",
+                   false,
+                   {},
+                   runMap};
 }
 
 }  // namespace lumiscan::cli

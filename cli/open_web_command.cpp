@@ -52,8 +52,8 @@ int runOpenWeb(const Arguments& parsed, CommandIo& io) {
                 io.out << "Opened http://" << ip << " with: " << explorerCommandLine(ip) << "\n";
                 return kExitOk;
             }
-            io.err << io.platform.hostCommands().browserFallback << " could not run either ("
-                   << result.fallbackResult << "); " << io.platform.hostCommands().browserAdvice << ".\n";
+            io.err << io.platform.hostCommands().browserFallback << " could not run either (" << result.fallbackResult
+                   << "); " << io.platform.hostCommands().browserAdvice << ".\n";
             return kExitFailed;
         case WebLaunchOutcome::NotStarted:
             io.err << "The browser could not be started (" << result.startResult
@@ -68,14 +68,19 @@ int runOpenWeb(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command openWebCommand() {
-    return Command{
-    "open-web", "open the box's web pages in the browser", {kBoxArgument}, {},
-    "Opens the web configuration pages of the box BOX (http://IP) in the default\n"
-    "web browser, as the window's Configuration does: the box must be on this PC's\n"
-    "subnet and first accept a connection on its web port 80 within two seconds.\n"
-    "{default-browser}\n"
-    "Exit 1 when the box answers but its web port is closed, 3 when it is gone.\n",
-    "lumiscan-cli open-web 198.18.1.20\n", false, {}, runOpenWeb};
+    return Command{"open-web",
+                   "open the box's web pages in the browser",
+                   {kBoxArgument},
+                   {},
+                   "Opens the web configuration pages of the box BOX (http://IP) in the default\n"
+                   "web browser, as the window's Configuration does: the box must be on this PC's\n"
+                   "subnet and first accept a connection on its web port 80 within two seconds.\n"
+                   "{default-browser}\n"
+                   "Exit 1 when the box answers but its web port is closed, 3 when it is gone.\n",
+                   "lumiscan-cli open-web 198.18.1.20\n",
+                   false,
+                   {},
+                   runOpenWeb};
 }
 
 }  // namespace lumiscan::cli

@@ -72,7 +72,8 @@ int runExtract(const std::filesystem::path& dir, CommandIo& io) {
         std::filesystem::create_directories(folder, error);
         const auto path = folder / std::string(resource.installedName);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(resource.bytes.data()), static_cast<std::streamsize>(resource.bytes.size()));
+        out.write(reinterpret_cast<const char*>(resource.bytes.data()),
+                  static_cast<std::streamsize>(resource.bytes.size()));
         out.close();
         if (!out) {
             io.err << "lumiscan-cli payload extract: cannot write " << path.string()
@@ -80,10 +81,8 @@ int runExtract(const std::filesystem::path& dir, CommandIo& io) {
             return kExitFailed;
         }
     }
-    if (io.options.json)
-        io.out << jsonDocument({{"written", resources.size()}, {"folder", dir.string()}});
-    else
-        io.out << resources.size() << " payload files written to " << dir.string() << " as <id>/<name>\n";
+    if (io.options.json) io.out << jsonDocument({{"written", resources.size()}, {"folder", dir.string()}});
+    else io.out << resources.size() << " payload files written to " << dir.string() << " as <id>/<name>\n";
     return kExitOk;
 }
 
@@ -109,15 +108,19 @@ int runPayload(const Arguments& parsed, CommandIo& io) {
 
 Command payloadCommand() {
     return Command{
-    "payload", "the language files built into the program",
-    {{"ACTION", "list or extract", true}, {"DIR", "the folder extract writes to", true}}, {},
-    "Shows the language payload built into the program: the 41 character-set\n"
-    "files the language install copies onto a box, with their resource id, size,\n"
-    "kind, installed name, language index (0 to 5), device generation (1, 2 or\n"
-    "both) and SHA-256. \"extract\" writes each file to DIR/<id>/<installed name>,\n"
-    "a layout the build takes back with -DLUMISCAN_PAYLOAD_DIR=DIR.\n",
-    "lumiscan-cli payload list\nlumiscan-cli payload list --json\nlumiscan-cli payload extract /tmp/payload\n",
-    true, "payload list | payload extract DIR", runPayload};
+        "payload",
+        "the language files built into the program",
+        {{"ACTION", "list or extract", true}, {"DIR", "the folder extract writes to", true}},
+        {},
+        "Shows the language payload built into the program: the 41 character-set\n"
+        "files the language install copies onto a box, with their resource id, size,\n"
+        "kind, installed name, language index (0 to 5), device generation (1, 2 or\n"
+        "both) and SHA-256. \"extract\" writes each file to DIR/<id>/<installed name>,\n"
+        "a layout the build takes back with -DLUMISCAN_PAYLOAD_DIR=DIR.\n",
+        "lumiscan-cli payload list\nlumiscan-cli payload list --json\nlumiscan-cli payload extract /tmp/payload\n",
+        true,
+        "payload list | payload extract DIR",
+        runPayload};
 }
 
 }  // namespace lumiscan::cli

@@ -22,7 +22,10 @@ public:
         io_.err << "lumiscan-cli set-static: " << text;
     }
     void focusAddressField(AddressKind kind, int) override {
-        io_.err << " (" << (kind == AddressKind::Ip ? "--ip" : kind == AddressKind::Netmask ? "--netmask" : "--gateway")
+        io_.err << " ("
+                << (kind == AddressKind::Ip        ? "--ip"
+                    : kind == AddressKind::Netmask ? "--netmask"
+                                                   : "--gateway")
                 << ")\n";
     }
     void runAdminLoginDialog() override {}
@@ -32,7 +35,8 @@ private:
 };
 
 std::optional<Octets> prefixNetmask(const std::string& text) {
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     const int prefix = std::stoi(text);
     if (prefix > 32) return std::nullopt;
     const std::uint32_t mask = prefix == 0 ? 0 : ~std::uint32_t{0} << (32 - prefix);
@@ -62,22 +66,27 @@ int runSetStatic(const Arguments& parsed, CommandIo& io) {
         ipText.resize(slash);
     }
     request.ip = parseOctets(ipText);
-    if (!request.ip) return refuse(io, "--ip '" + ipText + "' is not an address of four numbers 0-255 like 198.18.1.30");
+    if (!request.ip)
+        return refuse(io, "--ip '" + ipText + "' is not an address of four numbers 0-255 like 198.18.1.30");
     const std::string maskText = parsed.value("--netmask").value_or("");
     if (maskText.empty()) {
         if (!cidrNetmask) return refuse(io, "needs --netmask M (255.255.255.0 or 24), or --ip A/24");
         request.netmask = cidrNetmask;
     } else {
-        request.netmask = maskText.find('.') == std::string::npos ? prefixNetmask(maskText.front() == '/' ? maskText.substr(1) : maskText)
-                                                                  : parseOctets(maskText);
+        request.netmask = maskText.find('.') == std::string::npos
+                              ? prefixNetmask(maskText.front() == '/' ? maskText.substr(1) : maskText)
+                              : parseOctets(maskText);
         if (!request.netmask)
-            return refuse(io, "--netmask '" + maskText + "' is neither a netmask like 255.255.255.0 nor a prefix length 0 to 32");
+            return refuse(
+                io, "--netmask '" + maskText + "' is neither a netmask like 255.255.255.0 nor a prefix length 0 to 32");
         if (cidrNetmask && *cidrNetmask != *request.netmask)
-            return refuse(io, "--ip " + *parsed.value("--ip") + " and --netmask " + maskText + " give different netmasks; give one");
+            return refuse(io, "--ip " + *parsed.value("--ip") + " and --netmask " + maskText +
+                                  " give different netmasks; give one");
     }
     request.gateway = parseOctets(*parsed.value("--gateway"));
     if (!request.gateway)
-        return refuse(io, "--gateway '" + *parsed.value("--gateway") + "' is not an address of four numbers 0-255 like 198.18.1.1");
+        return refuse(io, "--gateway '" + *parsed.value("--gateway") +
+                              "' is not an address of four numbers 0-255 like 198.18.1.1");
 
     PrecheckUi precheck(io);
     if (!validateAddress(AddressKind::Ip, *request.ip, precheck) ||
@@ -116,25 +125,24 @@ int runSetStatic(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command setStaticCommand() {
-    return Command{
-        "set-static",
-        "give the box a static address",
-        {kBoxArgument},
-        {{"--ip", "A", "the new address; A/24 gives the netmask too", true},
-         {"--netmask", "M", "the netmask, 255.255.255.0 or a prefix length such as 24"},
-         {"--gateway", "G", "the gateway, in the new address's subnet", true},
-         {"--force", "", "move the box outside this PC's subnet all the same"}},
-        "Gives the box BOX a static address A with netmask M and gateway G, after an\n"
-        "administrator login (the default login first, then the password is asked for\n"
-        "without echo). Every value is checked before anything is sent: the netmask's\n"
-        "bits must be ones then zeros, the gateway must lie in the new address's\n"
-        "subnet, and an address outside this PC's subnet needs --force. Afterwards the\n"
-        "boxes are discovered again to see whether it answers at A (exit 3 when not).\n",
-        "lumiscan-cli set-static 198.18.1.20 --ip 198.18.1.30 --netmask 255.255.255.0 --gateway 198.18.1.1\n"
-        "lumiscan-cli set-static 198.18.1.20 --ip 198.18.1.30/24 --gateway 198.18.1.1\n",
-        false,
-        {},
-        runSetStatic};
+    return Command{"set-static",
+                   "give the box a static address",
+                   {kBoxArgument},
+                   {{"--ip", "A", "the new address; A/24 gives the netmask too", true},
+                    {"--netmask", "M", "the netmask, 255.255.255.0 or a prefix length such as 24"},
+                    {"--gateway", "G", "the gateway, in the new address's subnet", true},
+                    {"--force", "", "move the box outside this PC's subnet all the same"}},
+                   "Gives the box BOX a static address A with netmask M and gateway G, after an\n"
+                   "administrator login (the default login first, then the password is asked for\n"
+                   "without echo). Every value is checked before anything is sent: the netmask's\n"
+                   "bits must be ones then zeros, the gateway must lie in the new address's\n"
+                   "subnet, and an address outside this PC's subnet needs --force. Afterwards the\n"
+                   "boxes are discovered again to see whether it answers at A (exit 3 when not).\n",
+                   "lumiscan-cli set-static 198.18.1.20 --ip 198.18.1.30 --netmask 255.255.255.0 --gateway 198.18.1.1\n"
+                   "lumiscan-cli set-static 198.18.1.20 --ip 198.18.1.30/24 --gateway 198.18.1.1\n",
+                   false,
+                   {},
+                   runSetStatic};
 }
 
 }  // namespace lumiscan::cli

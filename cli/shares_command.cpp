@@ -33,11 +33,16 @@ int runShares(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command sharesCommand() {
-    return Command{
-    "shares", "the box's share names", {kBoxArgument}, {},
-    "Asks the box BOX for its share names (the device-detail query) and prints\n"
-    "them in the box's order, one per line; with --json a JSON array of them.\n",
-    "lumiscan-cli shares 198.18.1.20\nlumiscan-cli shares 198.18.1.20 --json\n", true, {}, runShares};
+    return Command{"shares",
+                   "the box's share names",
+                   {kBoxArgument},
+                   {},
+                   "Asks the box BOX for its share names (the device-detail query) and prints\n"
+                   "them in the box's order, one per line; with --json a JSON array of them.\n",
+                   "lumiscan-cli shares 198.18.1.20\nlumiscan-cli shares 198.18.1.20 --json\n",
+                   true,
+                   {},
+                   runShares};
 }
 
 }  // namespace lumiscan::cli

@@ -49,7 +49,8 @@ int runStatus(const Arguments& parsed, CommandIo& io) {
                << "\n";
     }
     if (!haveDisk && !haveCodepage && !haveShare) {
-        io.err << "lumiscan-cli: the box at " << session.boxAddress() << " answered none of the queries; it may be restarting: try again in a minute\n";
+        io.err << "lumiscan-cli: the box at " << session.boxAddress()
+               << " answered none of the queries; it may be restarting: try again in a minute\n";
         return kExitNotFound;
     }
     return kExitOk;
@@ -58,14 +59,19 @@ int runStatus(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command statusCommand() {
-    return Command{
-    "status", "the box's disk state, codepage and disk share", {kBoxArgument}, {},
-    "Asks the box BOX for its disk state, its codepage and the name of its disk\n"
-    "share. Disk states: 1 no hard drive, 2 not formatted, 3 ready, 4 Unicode\n"
-    "support already enabled.\n\n"
-    "With --json: {ideok, codepage, sharename}; a field is null when the box did not\n"
-    "answer that query (exit 3 when it answered none).\n",
-    "lumiscan-cli status 198.18.1.20\nlumiscan-cli status 198.18.1.20 --json\n", true, {}, runStatus};
+    return Command{"status",
+                   "the box's disk state, codepage and disk share",
+                   {kBoxArgument},
+                   {},
+                   "Asks the box BOX for its disk state, its codepage and the name of its disk\n"
+                   "share. Disk states: 1 no hard drive, 2 not formatted, 3 ready, 4 Unicode\n"
+                   "support already enabled.\n\n"
+                   "With --json: {ideok, codepage, sharename}; a field is null when the box did not\n"
+                   "answer that query (exit 3 when it answered none).\n",
+                   "lumiscan-cli status 198.18.1.20\nlumiscan-cli status 198.18.1.20 --json\n",
+                   true,
+                   {},
+                   runStatus};
 }
 
 }  // namespace lumiscan::cli

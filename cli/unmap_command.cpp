@@ -60,14 +60,19 @@ int runUnmap(const Arguments& parsed, CommandIo& io) {
 }  // namespace
 
 Command unmapCommand() {
-    return Command{
-    "unmap", "cancel a drive letter's connection", {{"LETTER", "one drive letter, such as Z or Z:"}}, {},
-    "Cancels the connection of the drive letter LETTER, as the window's Disconnect\n"
-    "does with a letter chosen in the drive-letter list.\n"
-    "{unmap-letter}"
-    "Nothing is forced: a share with files open stays connected.\n"
-    "Fails when the letter has no connection.\n",
-    "lumiscan-cli unmap Z\nlumiscan-cli unmap Y:\n", false, {}, runUnmap};
+    return Command{"unmap",
+                   "cancel a drive letter's connection",
+                   {{"LETTER", "one drive letter, such as Z or Z:"}},
+                   {},
+                   "Cancels the connection of the drive letter LETTER, as the window's Disconnect\n"
+                   "does with a letter chosen in the drive-letter list.\n"
+                   "{unmap-letter}"
+                   "Nothing is forced: a share with files open stays connected.\n"
+                   "Fails when the letter has no connection.\n",
+                   "lumiscan-cli unmap Z\nlumiscan-cli unmap Y:\n",
+                   false,
+                   {},
+                   runUnmap};
 }
 
 }  // namespace lumiscan::cli

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(*address == expected);
     // The text is compared with typed addresses and turned back into the
     // DeviceId's bytes after a move: it must read back as the same octets.
-    FUZZ_CHECK(wire::addressOctets(*address) == (std::array<std::uint8_t, 4>{octets[0], octets[1], octets[2], octets[3]}));
+    FUZZ_CHECK(wire::addressOctets(*address) ==
+               (std::array<std::uint8_t, 4>{octets[0], octets[1], octets[2], octets[3]}));
 
     // Rebuilt from the echoed ClientId and the DeviceId, the reply is the
     // 21 bytes every field of which is read, and reads back the same.

@@ -43,8 +43,8 @@ void checkBounds(const wire::DiscoveryReply& reply, wire::ByteView datagram) {
     FUZZ_CHECK(reply.gateway.find('\0') == std::string::npos);
     FUZZ_CHECK(reply.ip.size() >= 7 && reply.ip.size() <= 15);
     // The address is the one inside the DeviceId, as the record keeps both.
-    FUZZ_CHECK(wire::addressOctets(reply.ip) ==
-               (std::array<std::uint8_t, 4>{reply.deviceId[6], reply.deviceId[7], reply.deviceId[8], reply.deviceId[9]}));
+    FUZZ_CHECK(wire::addressOctets(reply.ip) == (std::array<std::uint8_t, 4>{reply.deviceId[6], reply.deviceId[7],
+                                                                             reply.deviceId[8], reply.deviceId[9]}));
     FUZZ_CHECK(std::equal(reply.deviceId.begin(), reply.deviceId.end(), datagram.begin() + wire::offset::kDeviceId));
     FUZZ_CHECK(reply.dhcpFlag == static_cast<char>(datagram[wire::offset::kDhcpFlag]));
     const std::size_t fieldChars = std::min(wire::kTextFieldSize, wire::kMaxFieldChars);
@@ -53,7 +53,8 @@ void checkBounds(const wire::DiscoveryReply& reply, wire::ByteView datagram) {
     const std::size_t lengthAt = reply.extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength;
     const std::size_t nameAt = reply.extended ? wire::offset::kExtendedName : wire::offset::kName;
     const std::uint64_t declared = std::uint64_t{datagram[lengthAt]} | std::uint64_t{datagram[lengthAt + 1]} << 8 |
-                                   std::uint64_t{datagram[lengthAt + 2]} << 16 | std::uint64_t{datagram[lengthAt + 3]} << 24;
+                                   std::uint64_t{datagram[lengthAt + 2]} << 16 |
+                                   std::uint64_t{datagram[lengthAt + 3]} << 24;
     const std::size_t width = static_cast<std::size_t>(std::min<std::uint64_t>(declared, wire::kMaxNameChars));
     FUZZ_CHECK(reply.name == textAt(datagram, nameAt, width));
 }
@@ -63,9 +64,10 @@ void checkRoundTrip(const wire::DiscoveryReply& reply) {
     wire::Bytes rebuilt =
         reply.extended ? wire::buildExtendedDiscoveryReply(client, reply.deviceId, reply.dhcpFlag, reply.netmask,
                                                            reply.gateway, reply.typeByte1, reply.typeByte2, reply.name)
-                       : wire::buildDiscoveryReply(client, reply.deviceId, reply.dhcpFlag, reply.netmask,
-                                                   reply.gateway, reply.name);
-    FUZZ_CHECK(rebuilt.size() == (reply.extended ? wire::offset::kExtendedName : wire::offset::kName) + reply.name.size());
+                       : wire::buildDiscoveryReply(client, reply.deviceId, reply.dhcpFlag, reply.netmask, reply.gateway,
+                                                   reply.name);
+    FUZZ_CHECK(rebuilt.size() ==
+               (reply.extended ? wire::offset::kExtendedName : wire::offset::kName) + reply.name.size());
     FUZZ_CHECK(wire::echoesClientId(rebuilt, client));
     auto again = wire::parseDiscoveryReply(rebuilt);
     FUZZ_CHECK(again.has_value());
@@ -124,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRecord(*parsed);
     } else if (size > 0 && (data[0] == wire::kDiscoveryReply || data[0] == wire::kExtendedDiscoveryReply)) {
         // Only a short fixed part may make a reply of the right kind unreadable.
-        FUZZ_CHECK(size < (data[0] == wire::kExtendedDiscoveryReply ? wire::offset::kExtendedName : wire::offset::kName));
+        FUZZ_CHECK(size <
+                   (data[0] == wire::kExtendedDiscoveryReply ? wire::offset::kExtendedName : wire::offset::kName));
     }
     checkAcceptance(datagram, parsed);
     return 0;

@@ -28,16 +28,15 @@ bool sameRequest(const wire::ParsedRequest& a, const wire::ParsedRequest& b) {
 
 wire::Bytes rebuild(const wire::ParsedRequest& request) {
     switch (request.opcode) {
-    case wire::kDiscoveryRequest:
-        return wire::buildDiscoveryRequest(request.client);
-    case wire::kQuery:
-        return wire::buildQuery(request.client, request.device, static_cast<wire::QueryCode>(request.subCode),
-                                request.payload);
-    default:
-        return wire::buildCommand(request.client, request.device, static_cast<wire::CommandCode>(request.subCode),
-                                  request.netmask, request.gateway,
-                                  std::string_view(reinterpret_cast<const char*>(request.payload.data()),
-                                                   request.payload.size()));
+        case wire::kDiscoveryRequest: return wire::buildDiscoveryRequest(request.client);
+        case wire::kQuery:
+            return wire::buildQuery(request.client, request.device, static_cast<wire::QueryCode>(request.subCode),
+                                    request.payload);
+        default:
+            return wire::buildCommand(
+                request.client, request.device, static_cast<wire::CommandCode>(request.subCode), request.netmask,
+                request.gateway,
+                std::string_view(reinterpret_cast<const char*>(request.payload.data()), request.payload.size()));
     }
 }
 
@@ -67,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto request = wire::parseRequest(datagram);
     if (!request) {
         // Too short for its layout, or not a request at all.
-        const bool known = size > 0 && (data[0] == wire::kDiscoveryRequest || data[0] == wire::kQuery ||
-                                        data[0] == wire::kCommand);
+        const bool known =
+            size > 0 && (data[0] == wire::kDiscoveryRequest || data[0] == wire::kQuery || data[0] == wire::kCommand);
         FUZZ_CHECK(!known || size < wire::kDiscoveryRequestSize ||
                    (data[0] == wire::kQuery && size < wire::kQueryHeaderSize) ||
                    (data[0] == wire::kCommand && size < wire::kCommandHeaderSize));
@@ -83,14 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(request->opcode == wire::kQuery || request->opcode == wire::kCommand);
         const bool query = request->opcode == wire::kQuery;
         const std::size_t payloadAt = query ? wire::offset::kQueryPayload : wire::offset::kCommandPayload;
-        const std::uint32_t declared = lengthAt(data, query ? wire::offset::kQueryLength : wire::offset::kCommandLength);
+        const std::uint32_t declared =
+            lengthAt(data, query ? wire::offset::kQueryLength : wire::offset::kCommandLength);
         // A length that reaches past the datagram is cut to what is there.
         FUZZ_CHECK(request->payload.size() == std::min<std::size_t>(declared, size - payloadAt));
         FUZZ_CHECK(std::equal(request->payload.begin(), request->payload.end(), data + payloadAt));
         FUZZ_CHECK(std::equal(request->device.begin(), request->device.end(), data + wire::offset::kDeviceId));
         FUZZ_CHECK(request->subCode == data[wire::offset::kSubCode]);
         FUZZ_CHECK(request->netmask.size() <= wire::kTextFieldSize && request->gateway.size() <= wire::kTextFieldSize);
-        FUZZ_CHECK(request->netmask.find('\0') == std::string::npos && request->gateway.find('\0') == std::string::npos);
+        FUZZ_CHECK(request->netmask.find('\0') == std::string::npos &&
+                   request->gateway.find('\0') == std::string::npos);
         if (query) FUZZ_CHECK(request->netmask.empty() && request->gateway.empty());
     }
 

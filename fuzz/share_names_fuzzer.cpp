@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = answer.substr(0, zero);
     ShareList list;
     list.fillFromAnswer(text);
-    const auto expected = zero == std::string_view::npos ? names : wire::splitShareNames(text, ShareList::kMaxNameChars);
+    const auto expected =
+        zero == std::string_view::npos ? names : wire::splitShareNames(text, ShareList::kMaxNameChars);
     FUZZ_CHECK(list.count() == static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) FUZZ_CHECK(list.names()[i] == expected[i]);
     return 0;

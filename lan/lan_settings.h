@@ -40,11 +40,11 @@ struct LanSettingsRequest {
 };
 
 enum class LanSettingsOutcome {
-    Stopped,        // a check refused the input; the user was told (or nothing selected)
-    LoginFailed,    // "Wrong administrator password input!"
-    DhcpFailed,     // "Set to dhcp client fail."
-    DhcpEnabled,    // "DHCP client enabled."
-    StaticSent,     // settings sent; the caller rediscovers to see the result
+    Stopped,      // a check refused the input; the user was told (or nothing selected)
+    LoginFailed,  // "Wrong administrator password input!"
+    DhcpFailed,   // "Set to dhcp client fail."
+    DhcpEnabled,  // "DHCP client enabled."
+    StaticSent,   // settings sent; the caller rediscovers to see the result
 };
 
 // Checks octets of one address and reports the first bad one; false then.

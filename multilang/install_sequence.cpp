@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kShareNameTries = 10;
 
-bool knownShareName(std::string_view name) { return equalIgnoringCase(name, "HDD_1") || equalIgnoringCase(name, "HDD_a"); }
+bool knownShareName(std::string_view name) {
+    return equalIgnoringCase(name, "HDD_1") || equalIgnoringCase(name, "HDD_a");
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ InstallReport targetForShareName(const std::string& shareName) {
     return report;
 }
 
-InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions,
-                                 const InstallServices& services, InstallSequenceUi& ui) {
+InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions, const InstallServices& services,
+                                 InstallSequenceUi& ui) {
     if (!services.carriesLanguageFiles) {
         InstallReport report;
         report.noLanguageFiles = true;
@@ -88,8 +90,8 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
         transactions.command13();
         // The platform may know more than the drives: a box that is off, a
         // read-only share, a PC whose SMB client refused the box.
-        const std::string share = "\\\\" + state.selectedAddress.str() + "\\" +
-                                  report.targetFolder.substr(0, report.targetFolder.find('\\'));
+        const std::string share =
+            "\\\\" + state.selectedAddress.str() + "\\" + report.targetFolder.substr(0, report.targetFolder.find('\\'));
         const std::string why = shareProblemText(report.copyProblem, share);
         ui.showMessage(why.empty() ? "Please check hard drives." : "Please check hard drives.\n" + why, {},
                        MessageIcon::None);

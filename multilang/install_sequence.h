@@ -32,7 +32,8 @@ struct InstallServices {
     // tells the user so and leaves the box alone.
     bool carriesLanguageFiles = true;
     std::function<InstallPlan(int languageIndex, int generation)> planFor;
-    std::function<bool(const std::string& resourceType, int resourceId, const std::string& targetPath)> writePayloadFile;
+    std::function<bool(const std::string& resourceType, int resourceId, const std::string& targetPath)>
+        writePayloadFile;
     // Why the last write failed, where the platform can tell; unset in
     // tests that do not care.
     std::function<platform::ShareProblem()> lastCopyProblem;
@@ -50,7 +51,7 @@ public:
 };
 
 struct InstallReport {
-    int generation = 0;          // 1 or 2; 0 when the share name was not one the sequence knows
+    int generation = 0;  // 1 or 2; 0 when the share name was not one the sequence knows
     std::string targetFolder;
     int shareNameQueries = 0;
     int filesWritten = 0;
@@ -77,8 +78,8 @@ InstallReport targetForShareName(const std::string& shareName);
 // times), the copies in catalogue order stopping at the first failure,
 // then set-codepage, or command 13 "stop" and "Please check hard drives.".
 // Files written before a failure stay on the box. Sets state.copyFailed.
-InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions,
-                                 const InstallServices& services, InstallSequenceUi& ui);
+InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions, const InstallServices& services,
+                                 InstallSequenceUi& ui);
 
 // "\\<address>\<folder>\<file>"
 std::string payloadTargetPath(const std::string& address, const std::string& folder, const std::string& fileName);

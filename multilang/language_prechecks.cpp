@@ -43,8 +43,7 @@ PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& tra
             break;
         case DiskState::Ready: break;
         case DiskState::AlreadyEnabled:
-            ui.showMessage("Unicode language support is already enabled on this device", noCaption,
-                           MessageIcon::None);
+            ui.showMessage("Unicode language support is already enabled on this device", noCaption, MessageIcon::None);
             break;
         case DiskState::NotSupported:
             ui.showMessage("Multi-language options are not supported on this device.", noCaption, MessageIcon::None);

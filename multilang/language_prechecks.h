@@ -28,7 +28,7 @@ DiskState diskStateOf(std::string_view answer);
 
 struct PrecheckOutcome {
     DiskState disk = DiskState::NotSupported;
-    int preselectedIndex = 2;   // meaningful when disk is Ready
+    int preselectedIndex = 2;  // meaningful when disk is Ready
     int diskQueries = 0;
     int codepageQueries = 0;
 };

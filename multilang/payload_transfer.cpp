@@ -9,9 +9,8 @@ namespace {
 constexpr int kConnectionRequests = 6;
 }  // namespace
 
-bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares,
-                      std::string_view resourceType, unsigned resourceId, std::string_view targetPath,
-                      bool& copyFailed) {
+bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares, std::string_view resourceType,
+                      unsigned resourceId, std::string_view targetPath, bool& copyFailed) {
     const PayloadResource* payload = catalogue.find(resourceType, resourceId);
     if (payload == nullptr) {
         // Nothing to write: the file would be written from a failed lookup.

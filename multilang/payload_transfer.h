@@ -18,9 +18,8 @@ namespace lumiscan {
 //
 // `resourceType` is the type name the install passes ("Codepage");
 // `targetPath` is the file's UNC path on the device's disk share.
-bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares,
-                      std::string_view resourceType, unsigned resourceId, std::string_view targetPath,
-                      bool& copyFailed);
+bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares, std::string_view resourceType,
+                      unsigned resourceId, std::string_view targetPath, bool& copyFailed);
 
 // What the programs install with: the embedded catalogue's plans, its
 // files written by WritePayloadFile onto `shareFiles` (which must outlive

@@ -20,9 +20,9 @@ inline constexpr std::uint16_t kProtocolPort = 13579;
 
 // One IPv4 address of the PC, as the host lists it.
 struct LocalAddress {
-    std::array<std::uint8_t, 4> octets{};  // first octet of the dotted form first
+    std::array<std::uint8_t, 4> octets{};   // first octet of the dotted form first
     std::array<std::uint8_t, 4> netmask{};  // of its subnet; all zero when not known
-    unsigned interfaceIndex = 0;           // kernel index of the interface carrying it
+    unsigned interfaceIndex = 0;            // kernel index of the interface carrying it
     std::string interfaceName;
 };
 

@@ -33,10 +33,10 @@ struct HostCommands {
 // Sentences of the command line's help that describe the host's side: where
 // drive letters are kept, where the default browser is set.
 struct HostHelpTexts {
-    const char* mapLetter;      // what becomes of a mapped letter
-    const char* unmapLetter;    // what becomes of an unmapped one
-    const char* driveListing;   // what "drives" lists and from where
-    const char* defaultBrowser; // which browser "open-web" starts
+    const char* mapLetter;       // what becomes of a mapped letter
+    const char* unmapLetter;     // what becomes of an unmapped one
+    const char* driveListing;    // what "drives" lists and from where
+    const char* defaultBrowser;  // which browser "open-web" starts
 };
 
 // The host's side of every interface, made when a part of a program needs

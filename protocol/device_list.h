@@ -20,9 +20,8 @@ public:
     void clearDeviceList() { records_.clear(); }
     // Adds a record at the end. Returns false (and adds nothing) when the
     // record cannot be allocated.
-    bool appendDevice(std::string_view name, std::string_view ip, std::string_view netmask,
-                      std::string_view gateway, std::string_view dhcp, const wire::DeviceId& deviceId,
-                      int interfaceIndex);
+    bool appendDevice(std::string_view name, std::string_view ip, std::string_view netmask, std::string_view gateway,
+                      std::string_view dhcp, const wire::DeviceId& deviceId, int interfaceIndex);
     [[nodiscard]] bool containsDevice(std::string_view ip) const;
     DeviceRecord* findDevice(std::string_view ip);
     [[nodiscard]] const DeviceRecord* findDevice(std::string_view ip) const;

@@ -116,8 +116,8 @@ std::int32_t DeviceTransactions::setStaticAddress() {
     // Only a reply from the new address counts: the device answers once it
     // has moved.
     const std::string newIp = state_.pendingIp.str();
-    auto reply = command(*device, wire::CommandCode::SetStaticAddress, newIp, std::string_view(newIp),
-                         kAddressChangeCycles);
+    auto reply =
+        command(*device, wire::CommandCode::SetStaticAddress, newIp, std::string_view(newIp), kAddressChangeCycles);
     if (!reply) return 0;
     moveRecord(*device, newIp);
     device->netmask = state_.pendingNetmask;

@@ -86,12 +86,13 @@ std::vector<wire::DiscoveryReply> listenOnEntry(NetworkLayer& network, int i, wi
 // group whose thread cannot be started listens on the calling thread,
 // beside the others.
 std::vector<std::vector<wire::DiscoveryReply>> listenOnEveryEntry(NetworkLayer& network, wire::ByteView request,
-                                                                  std::uint8_t firstFilter,
-                                                                  std::uint8_t secondFilter) {
+                                                                  std::uint8_t firstFilter, std::uint8_t secondFilter) {
     const auto groups = groupEntriesByLan(network.interfaceTable());
-    std::vector<std::vector<wire::DiscoveryReply>> heard(static_cast<std::size_t>(network.interfaceTable().interfaceCount()));
+    std::vector<std::vector<wire::DiscoveryReply>> heard(
+        static_cast<std::size_t>(network.interfaceTable().interfaceCount()));
     const auto listenInTurn = [&](const std::vector<int>& group) {
-        for (int i : group) heard[static_cast<std::size_t>(i)] = listenOnEntry(network, i, request, firstFilter, secondFilter);
+        for (int i : group)
+            heard[static_cast<std::size_t>(i)] = listenOnEntry(network, i, request, firstFilter, secondFilter);
     };
     if (groups.size() == 1) {
         listenInTurn(groups[0]);
@@ -147,8 +148,7 @@ bool acceptDiscoveryReply(wire::ByteView datagram, const wire::ClientId& client,
     return true;
 }
 
-void discoverDevices(NetworkLayer& network, DeviceList& devices, std::uint8_t firstFilter,
-                     std::uint8_t secondFilter) {
+void discoverDevices(NetworkLayer& network, DeviceList& devices, std::uint8_t firstFilter, std::uint8_t secondFilter) {
     devices.clearDeviceList();
     if (network.interfaceTable().interfaceCount() == 0) return;
     const wire::Bytes request = wire::buildDiscoveryRequest(network.clientId());

@@ -78,13 +78,11 @@ std::optional<std::string> firewallHint(platform::FirewallProbe& probe, std::uin
                    ", the boxes' replies; if so, allow it with: " + command;
         }
         case Firewall::unknown:
-        case Firewall::none:
-            break;
+        case Firewall::none: break;
     }
     return "if this PC's firewall drops inbound UDP port " + port +
-           ", the boxes' replies never arrive; allow it with: sudo firewall-cmd --add-service=" +
-           kFirewallServiceName + ", sudo ufw allow " + kFirewallServiceName + ", or an nftables rule 'udp dport " +
-           port + " accept'";
+           ", the boxes' replies never arrive; allow it with: sudo firewall-cmd --add-service=" + kFirewallServiceName +
+           ", sudo ufw allow " + kFirewallServiceName + ", or an nftables rule 'udp dport " + port + " accept'";
 }
 
 }  // namespace lumiscan

@@ -54,7 +54,8 @@ bool NetworkLayer::sendToGroup(int interfaceIndex, wire::ByteView datagram) {
 
 NetworkLayer::Poll NetworkLayer::pollOnce(int interfaceIndex, std::chrono::microseconds wait, wire::Bytes& out) {
     platform::ReceiveSocket* socket = nullptr;
-    if (table_.valid(interfaceIndex)) socket = table_.entries[static_cast<std::size_t>(interfaceIndex)].receiveSocket.get();
+    if (table_.valid(interfaceIndex))
+        socket = table_.entries[static_cast<std::size_t>(interfaceIndex)].receiveSocket.get();
     if (!socket) {
         // A socket that could not be opened never becomes readable.
         clock_.sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
@@ -103,7 +104,8 @@ std::chrono::milliseconds NetworkLayer::nominalLongestWait(int countedCycles, in
     return wait * (countedCycles + preSendCycles) + kCyclePause * (countedCycles > 0 ? countedCycles - 1 : 0);
 }
 
-std::optional<wire::Bytes> NetworkLayer::exchange(int interfaceIndex, wire::ByteView request, const ExchangePlan& plan) {
+std::optional<wire::Bytes> NetworkLayer::exchange(int interfaceIndex, wire::ByteView request,
+                                                  const ExchangePlan& plan) {
     // The cycles are 10 ms waits and 100 ms pauses: on a system tick of
     // 15.6 ms each would last a tick or more, and the exchange up to 1.6
     // times its designed length.

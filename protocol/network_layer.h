@@ -16,10 +16,10 @@ namespace lumiscan {
 // What one request-reply exchange waits for; the device transactions give
 // the values.
 struct ExchangePlan {
-    int preSendCycles = 0;                  // 0 or 11: drain what waits before sending
-    std::uint8_t awaitedOpcode = 0;         // 4 for queries, 6 for commands
+    int preSendCycles = 0;           // 0 or 11: drain what waits before sending
+    std::uint8_t awaitedOpcode = 0;  // 4 for queries, 6 for commands
     std::optional<std::string_view> expectedAddress;
-    int countedCycles = 11;                 // 11, 21 or 101
+    int countedCycles = 11;  // 11, 21 or 101
 };
 
 // The sockets of every local address, the ClientId of this run, and the

@@ -18,8 +18,8 @@ struct SharedState {
     ShareList shareList;
 
     // Selection
-    BoundedText<15> selectedIp;        // key by which every transaction finds its device
-    BoundedText<63> selectedAddress;   // for share paths, URLs and the reachability check
+    BoundedText<15> selectedIp;       // key by which every transaction finds its device
+    BoundedText<63> selectedAddress;  // for share paths, URLs and the reachability check
 
     // Login and pending LAN settings
     bool adminLogin = false;

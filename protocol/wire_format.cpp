@@ -77,8 +77,8 @@ Bytes buildQuery(const ClientId& client, const DeviceId& device, QueryCode code,
     return out;
 }
 
-Bytes buildCommand(const ClientId& client, const DeviceId& device, CommandCode code,
-                   std::string_view netmask, std::string_view gateway, std::string_view payload) {
+Bytes buildCommand(const ClientId& client, const DeviceId& device, CommandCode code, std::string_view netmask,
+                   std::string_view gateway, std::string_view payload) {
     Bytes out(kCommandHeaderSize + payload.size(), 0);
     putHeader(out, kCommand, client);
     std::copy(device.begin(), device.end(), out.begin() + offset::kDeviceId);
@@ -90,9 +90,7 @@ Bytes buildCommand(const ClientId& client, const DeviceId& device, CommandCode c
     return out;
 }
 
-bool hasOpcode(ByteView datagram, std::uint8_t opcode) {
-    return !datagram.empty() && datagram[0] == opcode;
-}
+bool hasOpcode(ByteView datagram, std::uint8_t opcode) { return !datagram.empty() && datagram[0] == opcode; }
 
 bool echoesClientId(ByteView datagram, const ClientId& client) {
     // Only the six random bytes are compared; devices echo the rest as they like.
@@ -152,7 +150,7 @@ std::int8_t loginVerdict(ByteView datagram) {
 std::vector<std::string> splitShareNames(std::string_view answer, std::size_t maxChars) {
     // At most one name per colon, plus the last.
     std::size_t most = 1;
-    for (const char* at = answer.data(), *end = at + answer.size();
+    for (const char *at = answer.data(), *end = at + answer.size();
          (at = static_cast<const char*>(std::memchr(at, ':', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
         ++most;
     }
@@ -221,8 +219,8 @@ Bytes replyHeader(std::size_t size, std::uint8_t opcode, const ClientId& client,
 }
 }  // namespace
 
-Bytes buildDiscoveryReply(const ClientId& client, const DeviceId& device, char dhcpFlag,
-                          std::string_view netmask, std::string_view gateway, std::string_view name) {
+Bytes buildDiscoveryReply(const ClientId& client, const DeviceId& device, char dhcpFlag, std::string_view netmask,
+                          std::string_view gateway, std::string_view name) {
     Bytes out = replyHeader(offset::kName + name.size(), kDiscoveryReply, client, device);
     out[offset::kDhcpFlag] = static_cast<std::uint8_t>(dhcpFlag);
     putField(out, offset::kNetmask, netmask, kTextFieldSize);
@@ -233,8 +231,8 @@ Bytes buildDiscoveryReply(const ClientId& client, const DeviceId& device, char d
 }
 
 Bytes buildExtendedDiscoveryReply(const ClientId& client, const DeviceId& device, char dhcpFlag,
-                                  std::string_view netmask, std::string_view gateway,
-                                  std::uint8_t type1, std::uint8_t type2, std::string_view name) {
+                                  std::string_view netmask, std::string_view gateway, std::uint8_t type1,
+                                  std::uint8_t type2, std::string_view name) {
     Bytes out = replyHeader(offset::kExtendedName + name.size(), kExtendedDiscoveryReply, client, device);
     out[offset::kDhcpFlag] = static_cast<std::uint8_t>(dhcpFlag);
     putField(out, offset::kNetmask, netmask, kTextFieldSize);

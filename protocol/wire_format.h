@@ -86,18 +86,15 @@ constexpr std::uint8_t kLoginSeparator[2] = {0x55, 0xAA};
 // "%d.%d.%d.%d" of four bytes, first octet first.
 std::string addressText(std::span<const std::uint8_t, 4> octets);
 // The dotted text of an address as the boxes write it (parseDottedQuad).
-inline std::optional<std::array<std::uint8_t, 4>> addressOctets(std::string_view text) {
-    return parseDottedQuad(text);
-}
+inline std::optional<std::array<std::uint8_t, 4>> addressOctets(std::string_view text) { return parseDottedQuad(text); }
 
 Bytes buildDiscoveryRequest(const ClientId& client);
 Bytes buildLoginPayload(std::string_view user, std::string_view password);
-Bytes buildQuery(const ClientId& client, const DeviceId& device, QueryCode code,
-                 ByteView payload = {});
+Bytes buildQuery(const ClientId& client, const DeviceId& device, QueryCode code, ByteView payload = {});
 // netmask and gateway go into 16-byte fields (cut to 16); set-DHCP-client
 // passes empty texts so both stay zero.
-Bytes buildCommand(const ClientId& client, const DeviceId& device, CommandCode code,
-                   std::string_view netmask, std::string_view gateway, std::string_view payload);
+Bytes buildCommand(const ClientId& client, const DeviceId& device, CommandCode code, std::string_view netmask,
+                   std::string_view gateway, std::string_view payload);
 
 // Acceptance tests of a received datagram, in the order they are applied.
 bool hasOpcode(ByteView datagram, std::uint8_t opcode);
@@ -114,10 +111,10 @@ struct DiscoveryReply {
     std::uint8_t typeByte2 = 0;
     DeviceId deviceId{};
     std::string ip;
-    std::string netmask;   // at most 15 characters
-    std::string gateway;   // at most 15 characters
+    std::string netmask;  // at most 15 characters
+    std::string gateway;  // at most 15 characters
     char dhcpFlag = 0;
-    std::string name;      // at most 255 characters
+    std::string name;  // at most 255 characters
 };
 constexpr std::size_t kMaxNameChars = 255;
 constexpr std::size_t kMaxFieldChars = 15;
@@ -141,17 +138,17 @@ struct ParsedRequest {
     ClientId client{};
     DeviceId device{};
     std::uint8_t subCode = 0;
-    std::string netmask;   // commands only, up to the first zero of the field
+    std::string netmask;  // commands only, up to the first zero of the field
     std::string gateway;
-    Bytes payload;         // the declared length, cut to what the datagram holds
+    Bytes payload;  // the declared length, cut to what the datagram holds
 };
 std::optional<ParsedRequest> parseRequest(ByteView datagram);
 
-Bytes buildDiscoveryReply(const ClientId& client, const DeviceId& device, char dhcpFlag,
-                          std::string_view netmask, std::string_view gateway, std::string_view name);
+Bytes buildDiscoveryReply(const ClientId& client, const DeviceId& device, char dhcpFlag, std::string_view netmask,
+                          std::string_view gateway, std::string_view name);
 Bytes buildExtendedDiscoveryReply(const ClientId& client, const DeviceId& device, char dhcpFlag,
-                                  std::string_view netmask, std::string_view gateway,
-                                  std::uint8_t type1, std::uint8_t type2, std::string_view name);
+                                  std::string_view netmask, std::string_view gateway, std::uint8_t type1,
+                                  std::uint8_t type2, std::string_view name);
 Bytes buildQueryReply(const ClientId& client, const DeviceId& device, ByteView answer);
 Bytes buildCommandReply(const ClientId& client, const DeviceId& device);
 

@@ -40,16 +40,16 @@ public:
 // What the "Drive Mapping" group holds when Connect is pressed. Nothing
 // stands for "no row selected" / "no item selected".
 struct ConnectRequest {
-    std::optional<DeviceRow> device;      // selected row of the device list
-    std::optional<std::string> share;     // "Volume Name" of the selected share row
-    std::optional<std::string> driveItem; // text of the selected drive-letter item ("Z:" or "Z: \\host\share")
+    std::optional<DeviceRow> device;       // selected row of the device list
+    std::optional<std::string> share;      // "Volume Name" of the selected share row
+    std::optional<std::string> driveItem;  // text of the selected drive-letter item ("Z:" or "Z: \\host\share")
 };
 
 // What Disconnect looks at.
 struct DisconnectRequest {
-    std::optional<DeviceRow> device;         // selected device row, for the share list afterwards
-    std::optional<std::string> shareLocation; // "Location" of the selected share row (may be empty)
-    std::optional<std::string> driveItem;     // selected drive-letter item
+    std::optional<DeviceRow> device;           // selected device row, for the share list afterwards
+    std::optional<std::string> shareLocation;  // "Location" of the selected share row (may be empty)
+    std::optional<std::string> driveItem;      // selected drive-letter item
 };
 
 enum class ConnectOutcome {

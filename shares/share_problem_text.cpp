@@ -23,11 +23,11 @@ std::string shareProblemText(platform::ShareProblem problem, std::string_view sh
             return where + " refused the user name or password. Check both and try again.";
         case ShareProblem::GuestRefused:
             return where + " lets no guest in. Log in with a user name and password of the box.";
-        case ShareProblem::UnknownShare:
-            return "The box has no share " + where + ". Pick one of the shares it lists.";
+        case ShareProblem::UnknownShare: return "The box has no share " + where + ". Pick one of the shares it lists.";
         case ShareProblem::AccessDenied:
-            return where + " does not let files be written (the share or its folder is read-only). Make it "
-                           "writable in the box's web pages, then try again.";
+            return where +
+                   " does not let files be written (the share or its folder is read-only). Make it "
+                   "writable in the box's web pages, then try again.";
         case ShareProblem::FolderMissing:
             return "The folder for the language files is missing on " + where +
                    ". Check the box's hard drives in its web pages.";
@@ -42,8 +42,7 @@ std::string shareProblemText(platform::ShareProblem problem, std::string_view sh
                    " cannot be reached. Install the package named above, then try again.";
         case ShareProblem::ProtocolError:
             return where + " answered in a way this utility does not understand. Restart the box and try again.";
-        case ShareProblem::TimedOut:
-            return where + " stopped answering. Check the box and the LAN, then try again.";
+        case ShareProblem::TimedOut: return where + " stopped answering. Check the box and the LAN, then try again.";
     }
     return {};
 }

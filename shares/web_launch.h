@@ -24,9 +24,9 @@ enum class WebLaunchOutcome {
 // What the first start was, for the command line's report.
 struct WebLaunchResult {
     WebLaunchOutcome outcome = WebLaunchOutcome::NothingSelected;
-    std::string commandLine;          // the first command line started
-    std::uint32_t startResult = 0;    // its result
-    std::uint32_t fallbackResult = 0; // the explorer start's result, after FellBack
+    std::string commandLine;           // the first command line started
+    std::uint32_t startResult = 0;     // its result
+    std::uint32_t fallbackResult = 0;  // the explorer start's result, after FellBack
 };
 
 // Configuration: opens the selected box's web pages in the default browser.

@@ -9,8 +9,8 @@
 
 #if LUMISCAN_PAYLOAD_EMBEDDED
 // The embedded bytes: one symbol pair per file, made by payload_blobs.S.
-#define LUMISCAN_PAYLOAD_FILE(id, name)                             \
-    extern "C" const std::uint8_t lumiscan_payload_##id[];         \
+#define LUMISCAN_PAYLOAD_FILE(id, name)                    \
+    extern "C" const std::uint8_t lumiscan_payload_##id[]; \
     extern "C" const std::uint32_t lumiscan_payload_##id##_size;
 #include "multilang/payload/payload_files.def"
 #undef LUMISCAN_PAYLOAD_FILE
@@ -31,27 +31,26 @@ constexpr PayloadEntry kSimplifiedChinese1[] = {
     {157, "codepage.936"}, {158, "nls_cp936.o"}, {159, "nls_gb2312.o"}, {160, "unicode_map.936"}};
 constexpr PayloadEntry kSimplifiedChinese2[] = {
     {157, "codepage.936"}, {175, "nls_cp936.ko"}, {190, "nls_cp936_12.ko"}, {160, "unicode_map.936"}};
-constexpr PayloadEntry kWesternEuropean1[] = {
-    {143, "codepage.850"}, {145, "nls_cp850.o"}, {148, "unicode_map.850"}};
+constexpr PayloadEntry kWesternEuropean1[] = {{143, "codepage.850"}, {145, "nls_cp850.o"}, {148, "unicode_map.850"}};
 constexpr PayloadEntry kWesternEuropean2[] = {
     {143, "codepage.850"}, {179, "nls_cp850.ko"}, {187, "nls_cp850_12.ko"}, {148, "unicode_map.850"}};
 constexpr PayloadEntry kJapanese1[] = {
-    {161, "codepage.932"}, {162, "nls_cp932.o"}, {163, "nls_euc-jp.o"}, {172, "nls_sjis.o"},
-    {164, "unicode_map.932"}};
-constexpr PayloadEntry kJapanese2[] = {
-    {161, "codepage.932"},    {173, "nls_cp932.ko"},     {178, "nls_euc-jp.ko"},
-    {189, "nls_cp932_12.ko"}, {193, "nls_euc-jp_12.ko"}, {164, "unicode_map.932"}};
+    {161, "codepage.932"}, {162, "nls_cp932.o"}, {163, "nls_euc-jp.o"}, {172, "nls_sjis.o"}, {164, "unicode_map.932"}};
+constexpr PayloadEntry kJapanese2[] = {{161, "codepage.932"},    {173, "nls_cp932.ko"},     {178, "nls_euc-jp.ko"},
+                                       {189, "nls_cp932_12.ko"}, {193, "nls_euc-jp_12.ko"}, {164, "unicode_map.932"}};
 constexpr PayloadEntry kKorean1[] = {
     {165, "codepage.949"}, {166, "nls_cp949.o"}, {167, "nls_euc-kr.o"}, {168, "unicode_map.949"}};
 constexpr PayloadEntry kKorean2[] = {
     {165, "codepage.949"}, {176, "nls_cp949.ko"}, {191, "nls_cp949_12.ko"}, {168, "unicode_map.949"}};
 // The devices expect unicode_map.866 before unicode_map.KOI8-R.
-constexpr PayloadEntry kCyrillic1[] = {
-    {169, "codepage.866"},    {170, "nls_cp866.o"}, {185, "nls_koi8-r.o"},
-    {171, "unicode_map.866"}, {184, "unicode_map.KOI8-R"}};
-constexpr PayloadEntry kCyrillic2[] = {
-    {169, "codepage.866"},     {177, "nls_cp866.ko"},    {183, "nls_koi8-r.ko"},     {188, "nls_cp866_12.ko"},
-    {194, "nls_koi8-r_12.ko"}, {171, "unicode_map.866"}, {184, "unicode_map.KOI8-R"}};
+constexpr PayloadEntry kCyrillic1[] = {{169, "codepage.866"},
+                                       {170, "nls_cp866.o"},
+                                       {185, "nls_koi8-r.o"},
+                                       {171, "unicode_map.866"},
+                                       {184, "unicode_map.KOI8-R"}};
+constexpr PayloadEntry kCyrillic2[] = {{169, "codepage.866"},      {177, "nls_cp866.ko"},     {183, "nls_koi8-r.ko"},
+                                       {188, "nls_cp866_12.ko"},   {194, "nls_koi8-r_12.ko"}, {171, "unicode_map.866"},
+                                       {184, "unicode_map.KOI8-R"}};
 
 struct InstallLists {
     std::span<const PayloadEntry> generation1;

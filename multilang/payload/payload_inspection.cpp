@@ -75,10 +75,11 @@ std::string moduleProblem(const KernelBuild& build, std::span<const std::uint8_t
     if (!elf) return "not a 32-bit ELF file";
     const std::string wanted = machineName(build.machine) + (build.bigEndian ? " big-endian" : " little-endian");
     if (elf->machine != build.machine || elf->bigEndian != build.bigEndian) {
-        return "ELF for " + machineName(elf->machine) + (elf->bigEndian ? " big-endian" : " little-endian") +
-               ", not " + wanted;
+        return "ELF for " + machineName(elf->machine) + (elf->bigEndian ? " big-endian" : " little-endian") + ", not " +
+               wanted;
     }
-    if (elf->fileType != ElfModule::kRelocatable) return "not a relocatable object (ELF type " + std::to_string(elf->fileType) + ")";
+    if (elf->fileType != ElfModule::kRelocatable)
+        return "not a relocatable object (ELF type " + std::to_string(elf->fileType) + ")";
     auto record = elf->modinfoValue(build.recordKey);
     if (record != build.recordValue) {
         return "built for another kernel: .modinfo has " + std::string(build.recordKey) + "=" +
@@ -106,8 +107,10 @@ std::string payloadProblem(std::string_view installedName, std::span<const std::
         if (name == "866" && codepageProblem(name, bytes).empty()) return {};
         auto map = SambaUnicodeMap::parse(bytes);
         if (!map) return "not a unicode map (version 0x8001 header with matching table lengths)";
-        if (map->codepageName != name) return "unicode map for \"" + map->codepageName + "\", not \"" + std::string(name) + "\"";
-        if (map->fromUcs2Table.size() != 2 * 65536 || (map->toUcs2Table.size() != 2 * 256 && map->toUcs2Table.size() != 2 * 65536)) {
+        if (map->codepageName != name)
+            return "unicode map for \"" + map->codepageName + "\", not \"" + std::string(name) + "\"";
+        if (map->fromUcs2Table.size() != 2 * 65536 ||
+            (map->toUcs2Table.size() != 2 * 256 && map->toUcs2Table.size() != 2 * 65536)) {
             return "unicode map tables of unexpected lengths";
         }
         return {};

@@ -88,9 +88,8 @@ FirewallFinding readFirewalldZones(const std::string& allZones, const std::strin
     auto zones = firewalldZones(allZones);
     const std::string wantedDefault = trimmed(defaultZone);
     // The default zone first: it holds every interface no other zone claims.
-    std::stable_partition(zones.begin(), zones.end(), [&](const FirewalldZone& z) {
-        return z.isDefault || z.name == wantedDefault;
-    });
+    std::stable_partition(zones.begin(), zones.end(),
+                          [&](const FirewalldZone& z) { return z.isDefault || z.name == wantedDefault; });
     bool anyCounted = false;
     bool anyUnknown = false;
     for (const auto& zone : zones) {

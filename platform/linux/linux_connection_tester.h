@@ -9,8 +9,7 @@ namespace lumiscan::platform {
 // is that the box's web server takes connections.
 class LinuxConnectionTester final : public ConnectionTester {
 public:
-    bool acceptsConnection(const std::string& address, std::uint16_t port,
-                           std::chrono::milliseconds timeout) override;
+    bool acceptsConnection(const std::string& address, std::uint16_t port, std::chrono::milliseconds timeout) override;
 };
 
 }  // namespace lumiscan::platform

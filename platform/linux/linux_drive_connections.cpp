@@ -16,8 +16,9 @@ bool isLetter(char letter) { return letter >= 'A' && letter <= 'Z'; }
 }  // namespace
 
 std::string mountRefusalNotice(const std::string& sessionError) {
-    std::string notice = "The drive is mapped, but the file manager does not show the share: the desktop refused to "
-                         "mount it";
+    std::string notice =
+        "The drive is mapped, but the file manager does not show the share: the desktop refused to "
+        "mount it";
     notice += sessionError.empty() ? "." : " (" + sessionError + ").";
     // Every box speaks SMB1 only, so that is the reason whatever words the
     // session found for it ("Software caused connection abort", mostly).
@@ -68,7 +69,8 @@ bool LinuxDriveConnections::addConnection(char letter, const std::string& remote
     // The letter stands once recorded; a mount the session refuses only
     // means the file manager does not show it (the drive list says so).
     mountNotice_.clear();
-    if (mounts_ && !mounts_->mount(*share, user, password)) mountNotice_ = mountRefusalNotice(mounts_->lastMountError());
+    if (mounts_ && !mounts_->mount(*share, user, password))
+        mountNotice_ = mountRefusalNotice(mounts_->lastMountError());
     return true;
 }
 
@@ -83,7 +85,8 @@ bool LinuxDriveConnections::cancelConnection(char letter) {
         auto share = parseRemoteName(*remote);
         bool sharedWithAnotherLetter = false;
         for (const auto& [other, otherRemote] : store_.read())
-            if (other != letter && ::strcasecmp(otherRemote.c_str(), remote->c_str()) == 0) sharedWithAnotherLetter = true;
+            if (other != letter && ::strcasecmp(otherRemote.c_str(), remote->c_str()) == 0)
+                sharedWithAnotherLetter = true;
         // Not forced: a share with files open stays, and so does its letter.
         if (share && !sharedWithAnotherLetter && mounts_->isMounted(*share) && !mounts_->unmount(*share)) return false;
     }

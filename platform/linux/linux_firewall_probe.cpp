@@ -48,8 +48,8 @@ std::optional<FirewallFinding> LinuxFirewallProbe::firewalld(std::uint16_t port)
     FirewallFinding unknown;
     unknown.firewall = Firewall::firewalld;
     if (!state) return unknown;  // its tool is missing or hangs: the folder says it runs
-    const auto service = runSystemTool({"firewall-cmd", std::string("--info-service=") + kFirewallServiceName},
-                                       kToolTimeLimit);
+    const auto service =
+        runSystemTool({"firewall-cmd", std::string("--info-service=") + kFirewallServiceName}, kToolTimeLimit);
     unknown.serviceInstalled = service && service->exitCode == 0;
     auto zones = runSystemTool({"firewall-cmd", "--list-all-zones"}, kToolTimeLimit);
     auto defaultZone = runSystemTool({"firewall-cmd", "--get-default-zone"}, kToolTimeLimit);

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace lumiscan::platform {
 
 namespace {
@@ -60,9 +59,7 @@ void setByteOption(int fd, int level, int name, unsigned char value) {
     ::setsockopt(fd, level, name, &value, sizeof value);
 }
 
-void setIntOption(int fd, int level, int name, int value) {
-    ::setsockopt(fd, level, name, &value, sizeof value);
-}
+void setIntOption(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof value); }
 
 class LinuxSendSocket final : public SendSocket {
 public:
@@ -77,8 +74,8 @@ public:
 
     bool sendToGroup(std::span<const std::uint8_t> datagram) override {
         sockaddr_in to = socketAddress(kProtocolGroup, kProtocolPort);
-        ssize_t n = ::sendto(fd_.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                             sizeof to);
+        ssize_t n =
+            ::sendto(fd_.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         return n == static_cast<ssize_t>(datagram.size());
     }
 
@@ -154,7 +151,8 @@ std::vector<LocalAddress> LinuxNetworkStack::localAddresses() {
         const auto* sin = reinterpret_cast<const sockaddr_in*>(it->ifa_addr);
         std::memcpy(address.octets.data(), &sin->sin_addr.s_addr, 4);
         if (it->ifa_netmask && it->ifa_netmask->sa_family == AF_INET)
-            std::memcpy(address.netmask.data(), &reinterpret_cast<const sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr, 4);
+            std::memcpy(address.netmask.data(), &reinterpret_cast<const sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr,
+                        4);
         address.interfaceIndex = ::if_nametoindex(it->ifa_name);
         address.interfaceName = it->ifa_name;
         result.push_back(address);

@@ -39,9 +39,7 @@ public:
     std::unique_ptr<BrowserRegistry> makeBrowserRegistry() override {
         return std::make_unique<DesktopBrowserRegistry>();
     }
-    std::unique_ptr<CommandStarter> makeCommandStarter() override {
-        return std::make_unique<SpawnCommandStarter>();
-    }
+    std::unique_ptr<CommandStarter> makeCommandStarter() override { return std::make_unique<SpawnCommandStarter>(); }
     std::unique_ptr<ShareFiles> makeShareFiles() override { return std::make_unique<SmbShareFiles>(); }
     std::unique_ptr<TcpConnector> makeTcpConnector() override { return std::make_unique<LinuxTcpConnector>(); }
     AdminCredentials loadAdminCredentials(std::ostream& warnings) override {
@@ -54,16 +52,17 @@ public:
         return {"ip -4 addr", "ss -ulpn sport = :13579", "xdg-open", "install xdg-utils or set a default web browser"};
     }
     HostHelpTexts hostHelpTexts() const override {
-        return {"The letter is remembered in the drive store; in a desktop session the\n"
-                "share is also mounted so the file manager shows it.\n",
-                "The letter leaves the drive store and, in a desktop session, its share is\n"
-                "unmounted (unless another letter still uses it).\n",
-                "the share, and where the share is mounted in the desktop session (\"-\" when it\n"
-                "is not mounted, or there is no session). The letters are kept in the drive\n"
-                "store, $XDG_CONFIG_HOME/lumiscan/drives (else ~/.config/lumiscan/drives).\n",
-                "The browser is the desktop's default handler of http URLs (see 'xdg-settings\n"
-                "get default-web-browser'); when its command cannot run, the URL goes to\n"
-                "xdg-open instead.\n"};
+        return {
+            "The letter is remembered in the drive store; in a desktop session the\n"
+            "share is also mounted so the file manager shows it.\n",
+            "The letter leaves the drive store and, in a desktop session, its share is\n"
+            "unmounted (unless another letter still uses it).\n",
+            "the share, and where the share is mounted in the desktop session (\"-\" when it\n"
+            "is not mounted, or there is no session). The letters are kept in the drive\n"
+            "store, $XDG_CONFIG_HOME/lumiscan/drives (else ~/.config/lumiscan/drives).\n",
+            "The browser is the desktop's default handler of http URLs (see 'xdg-settings\n"
+            "get default-web-browser'); when its command cannot run, the URL goes to\n"
+            "xdg-open instead.\n"};
     }
 
 private:

@@ -48,13 +48,13 @@ void LinuxTerminal::setInputEcho(bool on) {
 }
 
 void LinuxTerminal::handleEndingSignals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = giveBackAndEnd;
     ::sigemptyset(&action.sa_mask);
     // One ending signal at a time: a second Ctrl-C must not cut the first short.
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&action.sa_mask, signal);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);

@@ -272,8 +272,8 @@ private:
                 Value v = value(tokens, i);
                 // The replies come in on a LAN interface, never on loopback.
                 const bool onlyLoopback =
-                    !v.items.empty() && std::all_of(v.items.begin(), v.items.end(),
-                                                    [](const std::string& item) { return item == "lo"; });
+                    !v.items.empty() &&
+                    std::all_of(v.items.begin(), v.items.end(), [](const std::string& item) { return item == "lo"; });
                 add(!v.known || !onlyLoopback ? Match::maybe : (v.negated ? Match::yes : Match::no));
             } else if (t == "ct" && next == "state") {
                 i += 2;
@@ -314,10 +314,8 @@ private:
                     else if (t == "queue") effect = Outcome::unknown;
                     else if ((t == "jump" || t == "goto") && k + 1 < tokens.size()) {
                         const NftChain* target = table_.chain(tokens[k + 1].text);
-                        Outcome inner =
-                            target ? run(*target, 0, depth + 1, Outcome::fallthrough) : Outcome::unknown;
-                        if (inner == Outcome::fallthrough)
-                            inner = t == "jump" ? run(chain, r + 1, depth, end) : end;
+                        Outcome inner = target ? run(*target, 0, depth + 1, Outcome::fallthrough) : Outcome::unknown;
+                        if (inner == Outcome::fallthrough) inner = t == "jump" ? run(chain, r + 1, depth, end) : end;
                         effect = inner;
                     }
                 }

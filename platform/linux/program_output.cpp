@@ -30,7 +30,8 @@ std::optional<std::string> systemToolPath(const std::string& name) {
 std::vector<std::string> toolEnvironment() {
     std::vector<std::string> env;
     for (char** entry = environ; entry && *entry; ++entry)
-        if (std::strncmp(*entry, "LC_ALL=", 7) != 0 && std::strncmp(*entry, "LANGUAGE=", 9) != 0) env.emplace_back(*entry);
+        if (std::strncmp(*entry, "LC_ALL=", 7) != 0 && std::strncmp(*entry, "LANGUAGE=", 9) != 0)
+            env.emplace_back(*entry);
     env.emplace_back("LC_ALL=C");
     return env;
 }
@@ -74,7 +75,8 @@ std::optional<ProgramOutput> runSystemTool(const std::vector<std::string>& words
     const auto deadline = std::chrono::steady_clock::now() + limit;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(pid, SIGKILL);
             killed = true;

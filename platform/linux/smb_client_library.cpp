@@ -11,8 +11,8 @@ using Loaded = RunTimeLibrary<SmbClientLibrary>;
 
 Loaded load() {
     Loaded loaded;
-    void* handle = openForProcess("the SMB client library", SmbClientLibrary::kFileName, SmbClientLibrary::kPackage,
-                                  loaded.error);
+    void* handle =
+        openForProcess("the SMB client library", SmbClientLibrary::kFileName, SmbClientLibrary::kPackage, loaded.error);
     if (handle == nullptr) return loaded;
     SmbClientLibrary& l = loaded.table;
     std::string missing;

@@ -32,7 +32,7 @@ SmbRouteChoice routeForOffer(const smb1::Smb1Offer& offer, bool libraryLoadable)
             // our reader cannot follow: only the library can try.
             if (libraryLoadable) return {SmbRoute::library, ShareProblem::None};
             return {SmbRoute::none, offer.outcome == Smb1Outcome::noDialect ? ShareProblem::ClientLibraryMissing
-                                                                           : ShareProblem::ProtocolError};
+                                                                            : ShareProblem::ProtocolError};
     }
 }
 

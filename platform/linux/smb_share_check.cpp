@@ -28,8 +28,8 @@ void copyInto(char* buffer, int size, const std::string& text) {
     buffer[n] = '\0';
 }
 
-void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, char* user, int userSize,
-                     char* password, int passwordSize) {
+void giveCredentials(SMBCCTX* context, const char*, const char*, char*, int, char* user, int userSize, char* password,
+                     int passwordSize) {
     auto* credentials = static_cast<Credentials*>(smbClientLibrary()->getOptionUserData(context));
     copyInto(user, userSize, *credentials->user);
     copyInto(password, passwordSize, *credentials->password);

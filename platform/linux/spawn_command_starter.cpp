@@ -26,8 +26,7 @@ std::uint32_t resultOf(const GError* error, const std::string& program) {
             return directoryOfExists(program) ? CommandStarter::kProgramNotFound : CommandStarter::kPathNotFound;
         case G_SPAWN_ERROR_NOTDIR:
         case G_SPAWN_ERROR_NAMETOOLONG:
-        case G_SPAWN_ERROR_LOOP:
-            return CommandStarter::kPathNotFound;
+        case G_SPAWN_ERROR_LOOP: return CommandStarter::kPathNotFound;
         case G_SPAWN_ERROR_ACCES:
         case G_SPAWN_ERROR_PERM:
         case G_SPAWN_ERROR_NOEXEC:
@@ -36,8 +35,7 @@ std::uint32_t resultOf(const GError* error, const std::string& program) {
         case G_SPAWN_ERROR_TXTBUSY:
         case G_SPAWN_ERROR_INVAL:
         case G_SPAWN_ERROR_TOO_BIG:
-        case G_SPAWN_ERROR_IO:
-            return CommandStarter::kBadExecutable;
+        case G_SPAWN_ERROR_IO: return CommandStarter::kBadExecutable;
         default:  // fork, memory, file descriptors
             return CommandStarter::kNoResources;
     }

@@ -46,21 +46,33 @@ Digest16 md4(std::span<const std::uint8_t> message) {
         static constexpr int kRound1[4] = {3, 7, 11, 19};
         for (int i = 0; i < 16; ++i) {
             const std::uint32_t t = rotl(a + f(b, c, d) + x[i], kRound1[i % 4]);
-            a = d; d = c; c = b; b = t;
+            a = d;
+            d = c;
+            c = b;
+            b = t;
         }
         static constexpr int kRound2[4] = {3, 5, 9, 13};
         static constexpr int kOrder2[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
         for (int i = 0; i < 16; ++i) {
             const std::uint32_t t = rotl(a + g(b, c, d) + x[kOrder2[i]] + 0x5a827999, kRound2[i % 4]);
-            a = d; d = c; c = b; b = t;
+            a = d;
+            d = c;
+            c = b;
+            b = t;
         }
         static constexpr int kRound3[4] = {3, 9, 11, 15};
         static constexpr int kOrder3[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
         for (int i = 0; i < 16; ++i) {
             const std::uint32_t t = rotl(a + hh(b, c, d) + x[kOrder3[i]] + 0x6ed9eba1, kRound3[i % 4]);
-            a = d; d = c; c = b; b = t;
+            a = d;
+            d = c;
+            c = b;
+            b = t;
         }
-        h[0] += a; h[1] += b; h[2] += c; h[3] += d;
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
     }
     return digestOf(h);
 }
@@ -86,15 +98,33 @@ Digest16 md5(std::span<const std::uint8_t> message) {
             std::uint32_t f = 0;
             int g = 0;
             switch (i / 16) {
-            case 0: f = (b & c) | (~b & d); g = i; break;
-            case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-            case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-            default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
+                case 0:
+                    f = (b & c) | (~b & d);
+                    g = i;
+                    break;
+                case 1:
+                    f = (d & b) | (~d & c);
+                    g = (5 * i + 1) % 16;
+                    break;
+                case 2:
+                    f = b ^ c ^ d;
+                    g = (3 * i + 5) % 16;
+                    break;
+                default:
+                    f = c ^ (b | ~d);
+                    g = (7 * i) % 16;
+                    break;
             }
             const std::uint32_t next = b + rotl(a + f + kSine[i] + m[g], kShift[(i / 16) * 4 + i % 4]);
-            a = d; d = c; c = b; b = next;
+            a = d;
+            d = c;
+            c = b;
+            b = next;
         }
-        h[0] += a; h[1] += b; h[2] += c; h[3] += d;
+        h[0] += a;
+        h[1] += b;
+        h[2] += c;
+        h[3] += d;
     }
     return digestOf(h);
 }

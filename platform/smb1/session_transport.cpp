@@ -31,12 +31,10 @@ std::vector<std::uint8_t> encodeNetbiosName(std::string_view name, std::uint8_t 
 
 Smb1Outcome SessionTransport::outcomeOf(platform::TcpStream::Status status) {
     switch (status) {
-    case platform::TcpStream::Status::ok: return Smb1Outcome::ok;
-    case platform::TcpStream::Status::timedOut: return Smb1Outcome::timedOut;
-    case platform::TcpStream::Status::closed:
-        peerClosed_ = true;
-        return Smb1Outcome::protocolError;
-    case platform::TcpStream::Status::failed: return Smb1Outcome::protocolError;
+        case platform::TcpStream::Status::ok: return Smb1Outcome::ok;
+        case platform::TcpStream::Status::timedOut: return Smb1Outcome::timedOut;
+        case platform::TcpStream::Status::closed: peerClosed_ = true; return Smb1Outcome::protocolError;
+        case platform::TcpStream::Status::failed: return Smb1Outcome::protocolError;
     }
     return Smb1Outcome::protocolError;
 }

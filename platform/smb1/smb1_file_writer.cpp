@@ -32,14 +32,14 @@ bool isAscii(std::string_view text) {
 
 std::string_view loginFormName(LoginForm form) {
     switch (form) {
-    case LoginForm::none: return "none";
-    case LoginForm::ntlmV1: return "user with LM and NTLMv1 responses";
-    case LoginForm::badUserGuest: return "guest (unknown user)";
-    case LoginForm::anonymous: return "anonymous";
-    case LoginForm::shareLevel: return "share password";
-    case LoginForm::ntlmsspV2: return "NTLMSSP with NTLMv2";
-    case LoginForm::ntlmsspGuest: return "NTLMSSP guest (unknown user)";
-    case LoginForm::ntlmsspAnonymous: return "NTLMSSP anonymous";
+        case LoginForm::none: return "none";
+        case LoginForm::ntlmV1: return "user with LM and NTLMv1 responses";
+        case LoginForm::badUserGuest: return "guest (unknown user)";
+        case LoginForm::anonymous: return "anonymous";
+        case LoginForm::shareLevel: return "share password";
+        case LoginForm::ntlmsspV2: return "NTLMSSP with NTLMv2";
+        case LoginForm::ntlmsspGuest: return "NTLMSSP guest (unknown user)";
+        case LoginForm::ntlmsspAnonymous: return "NTLMSSP anonymous";
     }
     return "none";
 }
@@ -49,8 +49,7 @@ struct Smb1FileWriter::Exchange {
     Reply reply;
 };
 
-Smb1FileWriter::Smb1FileWriter(platform::TcpConnector& connector, platform::RandomSource& random,
-                               Smb1Timeouts timeouts)
+Smb1FileWriter::Smb1FileWriter(platform::TcpConnector& connector, platform::RandomSource& random, Smb1Timeouts timeouts)
     : connector_(connector), random_(random), timeouts_(timeouts) {}
 
 Smb1FileWriter::~Smb1FileWriter() { disconnect(); }
@@ -95,7 +94,8 @@ Smb1Outcome Smb1FileWriter::ntlmsspLogin(std::string_view user, std::string_view
         return outcome;
     }
     if (ex.reply.status != nt_status::kMoreProcessingRequired) {
-        return ex.reply.status == 0 ? Smb1Outcome::protocolError : outcomeOfStatus(ex.reply.status, ex.reply.ntStatus());
+        return ex.reply.status == 0 ? Smb1Outcome::protocolError
+                                    : outcomeOfStatus(ex.reply.status, ex.reply.ntStatus());
     }
     const auto setup = parseSessionSetup(ex.reply);
     if (!setup) return Smb1Outcome::protocolError;
@@ -173,7 +173,7 @@ Smb1Outcome Smb1FileWriter::logIn(std::string_view user, std::string_view passwo
     form_ = LoginForm::anonymous;
     outcome = plainLogin({}, {}, {});
     return (outcome == Smb1Outcome::loginRefused || outcome == Smb1Outcome::accessDenied) ? Smb1Outcome::guestRefused
-                                                                                           : outcome;
+                                                                                          : outcome;
 }
 
 Smb1Outcome Smb1FileWriter::treeConnect(std::string_view ipv4, std::string_view share, std::string_view password) {
@@ -231,9 +231,9 @@ Smb1Outcome Smb1FileWriter::writeChunks(std::uint16_t fid, std::span<const std::
         const std::size_t length = std::min(chunk, bytes.size() - offset);
         RequestContext context{tid_, uid_, ++mid_, 0x4c53, offer_.unicode, offer_.extendedSecurity};
         Exchange ex;
-        if (auto outcome = exchange(writeRequest(context, fid, static_cast<std::uint32_t>(offset),
-                                                 bytes.subspan(offset, length)),
-                                    command::kWriteAndX, ex);
+        if (auto outcome =
+                exchange(writeRequest(context, fid, static_cast<std::uint32_t>(offset), bytes.subspan(offset, length)),
+                         command::kWriteAndX, ex);
             outcome != Smb1Outcome::ok) {
             return outcome;
         }
@@ -253,7 +253,8 @@ Smb1Outcome Smb1FileWriter::writeWholeFile(std::string_view path, std::span<cons
     if (bytes.size() > 0xFFFFFFFFu) return finish(Smb1Outcome::diskFull);
     RequestContext context{tid_, uid_, ++mid_, 0x4c53, offer_.unicode, offer_.extendedSecurity};
     Exchange ex;
-    if (auto outcome = exchange(ntCreateRequest(context, path), command::kNtCreateAndX, ex); outcome != Smb1Outcome::ok) {
+    if (auto outcome = exchange(ntCreateRequest(context, path), command::kNtCreateAndX, ex);
+        outcome != Smb1Outcome::ok) {
         return finish(outcome);
     }
     if (ex.reply.status != 0) return finish(outcomeOfStatus(ex.reply.status, ex.reply.ntStatus()));

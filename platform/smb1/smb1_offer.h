@@ -26,17 +26,17 @@ struct Smb1Offer {
     // ok when the server answered the negotiate with that dialect;
     // noServer, noDialect, timedOut or protocolError otherwise.
     Smb1Outcome outcome = Smb1Outcome::noServer;
-    std::uint16_t port = 0;          // 139 (NetBIOS session) or 445 (direct)
+    std::uint16_t port = 0;  // 139 (NetBIOS session) or 445 (direct)
     bool dialectAccepted = false;
-    bool extendedSecurity = false;   // NTLMSSP in the session setup
+    bool extendedSecurity = false;                         // NTLMSSP in the session setup
     std::optional<std::array<std::uint8_t, 8>> challenge;  // the raw challenge otherwise
-    bool userLevel = false;          // SecurityMode bit 0; share level when false
-    bool encryptedPasswords = false; // SecurityMode bit 1; plaintext when false
+    bool userLevel = false;                                // SecurityMode bit 0; share level when false
+    bool encryptedPasswords = false;                       // SecurityMode bit 1; plaintext when false
     std::uint32_t maxBufferSize = 0;
     std::uint32_t capabilities = 0;
-    bool unicode = false;            // CAP_UNICODE
-    bool ntStatus = false;           // CAP_STATUS32
-    std::string domain;              // the server's domain (workgroup) if given, UTF-8
+    bool unicode = false;   // CAP_UNICODE
+    bool ntStatus = false;  // CAP_STATUS32
+    std::string domain;     // the server's domain (workgroup) if given, UTF-8
     std::uint32_t sessionKey = 0;
 };
 

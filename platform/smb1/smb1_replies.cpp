@@ -127,8 +127,8 @@ std::optional<NegotiateResponse> parseNegotiate(const Reply& reply) {
     out.challenge.assign(challenge.begin(), challenge.end());
     // Samba puts the domain right after the challenge, unaligned, and in
     // Unicode whenever it offers Unicode, whatever the reply's Flags2 say.
-    out.domain = readString(reply.bytes, b.offset(), reply.bytesOffset,
-                            (out.capabilities & capability::kUnicode) != 0, false);
+    out.domain =
+        readString(reply.bytes, b.offset(), reply.bytesOffset, (out.capabilities & capability::kUnicode) != 0, false);
     return out;
 }
 
@@ -136,7 +136,7 @@ std::optional<SessionSetupResponse> parseSessionSetup(const Reply& reply) {
     ByteReader w(reply.words);
     SessionSetupResponse out;
     if (reply.words.empty()) return out;  // an error reply
-    w.skip(4);  // AndX
+    w.skip(4);                            // AndX
     out.guest = (w.u16() & 1) != 0;
     if (reply.words.size() >= 4 * 2) {
         const std::uint16_t blobLength = w.u16();

@@ -33,7 +33,7 @@ public:
         if (unicodeStrings) f2 |= flags2::kUnicode;
         if (extendedSecurity) f2 |= flags2::kExtendedSecurity;
         w_.u16(f2);
-        w_.u16(0);  // PIDHigh
+        w_.u16(0);    // PIDHigh
         w_.zeros(8);  // SecurityFeatures: no signing
         w_.u16(0);
         w_.u16(context.tid);

@@ -68,8 +68,7 @@ platform::ShareProblem shareProblemOf(Smb1Outcome outcome) {
     return ShareProblem::None;
 }
 
-Smb1ShareFiles::Smb1ShareFiles(platform::TcpConnector& connector, platform::RandomSource& random,
-                               Smb1Timeouts timeouts)
+Smb1ShareFiles::Smb1ShareFiles(platform::TcpConnector& connector, platform::RandomSource& random, Smb1Timeouts timeouts)
     : writer_(connector, random, timeouts) {}
 
 bool Smb1ShareFiles::failureStillStands() const {
@@ -87,8 +86,8 @@ bool Smb1ShareFiles::connect(std::string_view uncPath, std::string_view user, st
         last_ = Smb1Outcome::notConnected;
         return false;
     }
-    const bool sameRequest = target->host == host_ && equalIgnoringCase(target->share, share_) && user == user_ &&
-                             password == password_;
+    const bool sameRequest =
+        target->host == host_ && equalIgnoringCase(target->share, share_) && user == user_ && password == password_;
     if (sameRequest && connected_) return true;
     if (sameRequest && failureStillStands()) return false;
     host_ = target->host;

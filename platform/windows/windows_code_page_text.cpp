@@ -12,8 +12,8 @@ std::optional<std::string> WindowsCodePageText::toUtf8(std::string_view bytes, i
     const int size = static_cast<int>(bytes.size());
     // An invalid sequence is no text of that codepage: nothing, not a name
     // with replacement characters in it.
-    const int wide = ::MultiByteToWideChar(static_cast<UINT>(codepage), MB_ERR_INVALID_CHARS, bytes.data(), size,
-                                           nullptr, 0);
+    const int wide =
+        ::MultiByteToWideChar(static_cast<UINT>(codepage), MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
     if (wide <= 0) return std::nullopt;
     std::vector<wchar_t> text(static_cast<std::size_t>(wide));
     ::MultiByteToWideChar(static_cast<UINT>(codepage), MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), wide);

@@ -13,8 +13,7 @@ namespace lumiscan::platform {
 // the probe thread it blocks keeps the program from ending.
 class WindowsConnectionTester final : public ConnectionTester {
 public:
-    bool acceptsConnection(const std::string& address, std::uint16_t port,
-                           std::chrono::milliseconds timeout) override;
+    bool acceptsConnection(const std::string& address, std::uint16_t port, std::chrono::milliseconds timeout) override;
 };
 
 }  // namespace lumiscan::platform

@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-
 namespace lumiscan::platform {
 
 namespace {
@@ -83,8 +82,8 @@ public:
 
     bool sendToGroup(std::span<const std::uint8_t> datagram) override {
         sockaddr_in to = socketAddress(kProtocolGroup, kProtocolPort);
-        int n = ::sendto(s_.get(), reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()),
-                         0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        int n = ::sendto(s_.get(), reinterpret_cast<const char*>(datagram.data()), static_cast<int>(datagram.size()), 0,
+                         reinterpret_cast<const sockaddr*>(&to), sizeof to);
         return n == static_cast<int>(datagram.size());
     }
 
@@ -150,8 +149,7 @@ std::vector<LocalAddress> WindowsNetworkStack::localAddresses() {
     // The list can grow between the two calls; a few tries settle it.
     for (int attempt = 0; attempt < 4 && rc == ERROR_BUFFER_OVERFLOW; ++attempt) {
         storage.resize(size);
-        rc = ::GetAdaptersAddresses(AF_INET,
-                                    GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+        rc = ::GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
                                     nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(storage.data()), &size);
     }
     if (rc != NO_ERROR) return result;

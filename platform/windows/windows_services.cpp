@@ -39,9 +39,7 @@ public:
     std::unique_ptr<BrowserRegistry> makeBrowserRegistry() override {
         return std::make_unique<WindowsBrowserRegistry>();
     }
-    std::unique_ptr<CommandStarter> makeCommandStarter() override {
-        return std::make_unique<WindowsCommandStarter>();
-    }
+    std::unique_ptr<CommandStarter> makeCommandStarter() override { return std::make_unique<WindowsCommandStarter>(); }
     std::unique_ptr<ShareFiles> makeShareFiles() override { return std::make_unique<WindowsShareFiles>(); }
     std::unique_ptr<TcpConnector> makeTcpConnector() override { return std::make_unique<WindowsTcpConnector>(); }
     AdminCredentials loadAdminCredentials(std::ostream& warnings) override {
@@ -57,14 +55,15 @@ public:
     HostHelpTexts hostHelpTexts() const override {
         // The map help puts the first sentence behind "this LAN. ": its
         // first line is kept short enough for 80 columns there.
-        return {"The letter is a Windows network drive, kept in the user's profile so\n"
-                "that it comes back at the next logon.\n",
-                "The letter's network drive goes, also from the user's profile.\n",
-                "and the share, as Windows' network drives name them (no mount: \"-\", null in\n"
-                "JSON).\n",
-                "The browser is the default one the registry names\n"
-                "(HKLM\\Software\\Clients\\StartMenuInternet); when its command cannot run, the\n"
-                "URL goes to explorer instead.\n"};
+        return {
+            "The letter is a Windows network drive, kept in the user's profile so\n"
+            "that it comes back at the next logon.\n",
+            "The letter's network drive goes, also from the user's profile.\n",
+            "and the share, as Windows' network drives name them (no mount: \"-\", null in\n"
+            "JSON).\n",
+            "The browser is the default one the registry names\n"
+            "(HKLM\\Software\\Clients\\StartMenuInternet); when its command cannot run, the\n"
+            "URL goes to explorer instead.\n"};
     }
 
 private:

@@ -20,9 +20,7 @@ std::string shareOfUncPath(std::string_view uncPath) {
     return std::string(uncPath.substr(0, shareEnd));
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool WindowsShareFiles::ownClientHolds(std::string_view uncPath) const {
     return ownClientShares_.count(upperCaseAscii(shareOfUncPath(uncPath))) != 0;

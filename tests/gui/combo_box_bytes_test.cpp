@@ -14,7 +14,7 @@ TEST(ComboBoxBytes, ItemsComeBackAsGivenAndOnlySameKindNamesMatch) {
     GuiTestEnvironment env;
     ProbeDialog dialog(env.environment);
     const std::string big5 = "G: \\\\\xA4\xBD\xA5\xCE-NAS\\HDD_1";  // not UTF-8
-    const std::string latin1 = "H: \\\\M\xE4RZ\\HDD_1";            // 0xE4, shown as "ä"
+    const std::string latin1 = "H: \\\\M\xE4RZ\\HDD_1";             // 0xE4, shown as "ä"
     const std::string utf8 = "I: \\\\M\xC3\xA4RZ\\HDD_1";           // "ä" in UTF-8
     env.answer(kProbeTemplate, [&](Dialog& open) {
         ComboBox& combo = open.comboBox(kProbeCombo);

@@ -66,8 +66,8 @@ TEST(MessageMap, DeliversMouseClicksButNotKeyboardOrProgramChanges) {
         int row;
     };
     const std::vector<Seen> expected{
-        {kActButton, ControlEvent::ButtonClicked, -1}, {kProbeList, ControlEvent::ListClicked, 1},
-        {kProbeList, ControlEvent::ListClicked, -1},   {kProbeCombo, ControlEvent::SelectionChanged, -1},
+        {kActButton, ControlEvent::ButtonClicked, -1},     {kProbeList, ControlEvent::ListClicked, 1},
+        {kProbeList, ControlEvent::ListClicked, -1},       {kProbeCombo, ControlEvent::SelectionChanged, -1},
         {kProbeCombo, ControlEvent::SelectionChanged, -1}, {kProbeEdit, ControlEvent::TextChanged, -1},
     };
     ASSERT_EQ(dialog.notifications.size(), expected.size());
@@ -101,12 +101,12 @@ TEST(MessageMap, ClickRowAndChooseItemActAsTheUserWould) {
 
 struct KeyCase {
     const char* what;
-    int focusOn;        // control that has the focus
+    int focusOn;  // control that has the focus
     Key key;
     bool closeRequest;  // instead of a key: the window's close box
     std::vector<std::string> hooks;
     bool actPressed;
-    int result;         // 0: still open afterwards
+    int result;  // 0: still open afterwards
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << '"' << c.what << '"'; }
@@ -142,13 +142,18 @@ TEST_P(DialogManagerKeys, ReachTheseHooks) {
 INSTANTIATE_TEST_SUITE_P(
     EnterEscapeClose, DialogManagerKeys,
     ::testing::Values(
-        KeyCase{"enter in a field presses the default button", kProbeEdit, Key::Return, false, {"ok"}, false,
-                kIdOk},
+        KeyCase{"enter in a field presses the default button", kProbeEdit, Key::Return, false, {"ok"}, false, kIdOk},
         KeyCase{"enter on a push button presses that one", kActButton, Key::Return, false, {}, true, 0},
-        KeyCase{"enter in a list presses the default button", kProbeList, Key::KeypadEnter, false, {"ok"}, false, kIdOk},
+        KeyCase{
+            "enter in a list presses the default button", kProbeList, Key::KeypadEnter, false, {"ok"}, false, kIdOk},
         KeyCase{"escape cancels", kProbeEdit, Key::Escape, false, {"cancel"}, false, kIdCancel},
-        KeyCase{"the close box runs OnClose then OnCancel", kProbeEdit, Key::Escape, true, {"close", "cancel"},
-                false, kIdCancel}),
+        KeyCase{"the close box runs OnClose then OnCancel",
+                kProbeEdit,
+                Key::Escape,
+                true,
+                {"close", "cancel"},
+                false,
+                kIdCancel}),
     [](const ::testing::TestParamInfo<KeyCase>& param) { return testNameOf(param.param.what); });
 
 TEST(DialogManagerKeys, DoNothingWhenTheDialogOverridesOkAndCancel) {

@@ -15,15 +15,9 @@ namespace {
 void typeInto(Dialog& open, const std::string& keys) {
     for (char key : keys) {
         switch (key) {
-        case '<':
-            guiBackend().pressKey(open, 0, Key::Left);
-            break;
-        case '>':
-            guiBackend().pressKey(open, 0, Key::Right);
-            break;
-        default:
-            guiBackend().typeText(open, 0, std::string(1, key));
-            break;
+            case '<': guiBackend().pressKey(open, 0, Key::Left); break;
+            case '>': guiBackend().pressKey(open, 0, Key::Right); break;
+            default: guiBackend().typeText(open, 0, std::string(1, key)); break;
         }
     }
 }
@@ -81,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"a fourth digit does not fit", "1234", {"123", "4", "", ""}, 1},
         TypingCase{"letters and signs are refused", "1a-2", {"12", "", "", ""}, 0},
         TypingCase{"no field after the last", "1.2.3.4.5", {"1", "2", "3", "45"}, 3},
-        TypingCase{"backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0,
-                   Typed{{"3", "", "", ""}, 0}},
+        TypingCase{
+            "backspace in an empty field goes back", "12.\b\b3", {"13", "", "", ""}, 0, Typed{{"3", "", "", ""}, 0}},
         TypingCase{"left at the start goes back", "1.2<<3", {"13", "2", "", ""}, 0},
         TypingCase{"right at the end goes on", "1>2", {"1", "2", "", ""}, 1},
         TypingCase{"a dot in an empty field stays there", "..7", {"7", "", "", ""}, 0},

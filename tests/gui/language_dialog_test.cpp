@@ -25,9 +25,11 @@ TEST(LanguagePrechecks, ADiskThatIsNotReadyEndsTheFlowWithItsMessageAndNoDialogS
         int diskQueries;
         std::vector<std::string> started;
     } cases[] = {
-        {"no hard drive", "1",
+        {"no hard drive",
+         "1",
          "No hard drives were detected.\nPlease verify that the hard drives are properly connected before continuing.",
-         1, {}},
+         1,
+         {}},
         {"drive not formatted", "2", "Please format hard drive.", 1, {"explorer http://198.18.1.20"}},
         {"Unicode already enabled", "4", "Unicode language support is already enabled on this device", 1, {}},
         {"no answer in ten tries", std::nullopt, "Multi-language options are not supported on this device.", 10, {}},

@@ -24,9 +24,10 @@ InstallPlan planOf(int languageIndex) {
 }  // namespace
 
 LanguageFlowRig::LanguageFlowRig(int speedup)
-    : gui(speedup),
-      services{state,    layer,    transactions, driveTable, drives, facts, gui.clock, commands,
-               browser,  reachability, InstallServices{}, AdminCredentials{}, {}} {
+    : gui(speedup), services{state,   layer,        transactions,      driveTable,
+                             drives,  facts,        gui.clock,         commands,
+                             browser, reachability, InstallServices{}, AdminCredentials{},
+                             {}} {
     services.install.planFor = [this](int languageIndex, int) {
         plannedLanguages.push_back(languageIndex);
         return planOf(languageIndex);
@@ -53,8 +54,7 @@ LanguageFlowRig::LanguageFlowRig(int speedup)
 }
 
 bool drainWorkers(DialogEnvironment& environment) {
-    return guiBackend().runEventsUntil([&] { return environment.workers().running() == 0; },
-                                       std::chrono::seconds(10));
+    return guiBackend().runEventsUntil([&] { return environment.workers().running() == 0; }, std::chrono::seconds(10));
 }
 
 LanguageFlowRig::~LanguageFlowRig() { drainWorkers(gui.environment); }

@@ -50,10 +50,14 @@ TEST(LanguageInstallFlow, AFailedCopyIsReportedAndTheChoiceComesAgainWithItsPrec
         std::vector<int> dialogs;
         std::vector<std::string> commands;
     } cases[] = {
-        {"then Cancel", ScriptedModalSeam::pressButton(kIdCancel), -1,
+        {"then Cancel",
+         ScriptedModalSeam::pressButton(kIdCancel),
+         -1,
          {kLanguageDialog, kLoadingDialog, kLanguageDialog},
          {"10:rw", "13:stop"}},
-        {"then a good install", choose(2), 0,
+        {"then a good install",
+         choose(2),
+         0,
          {kLanguageDialog, kLoadingDialog, kLanguageDialog, kLoadingDialog, kRestartDialog},
          {"10:rw", "13:stop", "10:rw", "8:850"}},
     };

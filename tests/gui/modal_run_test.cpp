@@ -52,9 +52,7 @@ TEST(ModalRun, DialogsNestInsideAHandlerOfAnEndedDialog) {
     ProbeDialog loading(env.environment);
     ProbeDialog chooserAgain(env.environment);
 
-    main.onAct = [&](ProbeDialog&) {
-        trail.push_back("chooser returned " + std::to_string(chooser.doModal()));
-    };
+    main.onAct = [&](ProbeDialog&) { trail.push_back("chooser returned " + std::to_string(chooser.doModal())); };
     chooser.onOk = [&](ProbeDialog& self) {
         self.defaultOk();
         trail.push_back("loading returned " + std::to_string(loading.doModal()));

@@ -93,16 +93,11 @@ QPoint pointOnRow(QTreeView& view, int row) {
 
 MessageBoxIcon iconOf(QMessageBox::Icon icon) {
     switch (icon) {
-    case QMessageBox::Critical:
-        return MessageBoxIcon::Stop;
-    case QMessageBox::Warning:
-        return MessageBoxIcon::Exclamation;
-    case QMessageBox::Information:
-        return MessageBoxIcon::Information;
-    case QMessageBox::Question:
-        return MessageBoxIcon::Question;
-    case QMessageBox::NoIcon:
-        break;
+        case QMessageBox::Critical: return MessageBoxIcon::Stop;
+        case QMessageBox::Warning: return MessageBoxIcon::Exclamation;
+        case QMessageBox::Information: return MessageBoxIcon::Information;
+        case QMessageBox::Question: return MessageBoxIcon::Question;
+        case QMessageBox::NoIcon: break;
     }
     return MessageBoxIcon::None;
 }
@@ -181,33 +176,15 @@ public:
     void pressKey(Dialog& dialog, int controlId, Key key) override {
         QWidget& target = keyTarget(dialog, controlId);
         switch (key) {
-        case Key::Return:
-            QTest::keyClick(&target, Qt::Key_Return);
-            return;
-        case Key::KeypadEnter:
-            QTest::keyClick(&target, Qt::Key_Enter, Qt::KeypadModifier);
-            return;
-        case Key::Escape:
-            QTest::keyClick(&target, Qt::Key_Escape);
-            return;
-        case Key::Up:
-            QTest::keyClick(&target, Qt::Key_Up);
-            return;
-        case Key::Down:
-            QTest::keyClick(&target, Qt::Key_Down);
-            return;
-        case Key::Left:
-            QTest::keyClick(&target, Qt::Key_Left);
-            return;
-        case Key::Right:
-            QTest::keyClick(&target, Qt::Key_Right);
-            return;
-        case Key::Backspace:
-            QTest::keyClick(&target, Qt::Key_Backspace);
-            return;
-        case Key::End:
-            QTest::keyClick(&target, Qt::Key_End);
-            return;
+            case Key::Return: QTest::keyClick(&target, Qt::Key_Return); return;
+            case Key::KeypadEnter: QTest::keyClick(&target, Qt::Key_Enter, Qt::KeypadModifier); return;
+            case Key::Escape: QTest::keyClick(&target, Qt::Key_Escape); return;
+            case Key::Up: QTest::keyClick(&target, Qt::Key_Up); return;
+            case Key::Down: QTest::keyClick(&target, Qt::Key_Down); return;
+            case Key::Left: QTest::keyClick(&target, Qt::Key_Left); return;
+            case Key::Right: QTest::keyClick(&target, Qt::Key_Right); return;
+            case Key::Backspace: QTest::keyClick(&target, Qt::Key_Backspace); return;
+            case Key::End: QTest::keyClick(&target, Qt::Key_End); return;
         }
     }
 

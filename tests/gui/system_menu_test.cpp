@@ -68,9 +68,9 @@ TEST(SystemMenu, TheAboutItemComesAfterASeparatorAtTheEndOfTheContextMenu) {
         EXPECT_TRUE(open.hasEnded());
     });
     EXPECT_EQ(dialog.doModal(), kIdCancel);
-    EXPECT_EQ(dialog.hooks, (std::vector<std::string>{"init", "syscommand " + std::to_string(kAboutCommand),
-                                                      "syscommand " + std::to_string(kCloseCommand), "close",
-                                                      "cancel"}));
+    EXPECT_EQ(dialog.hooks,
+              (std::vector<std::string>{"init", "syscommand " + std::to_string(kAboutCommand),
+                                        "syscommand " + std::to_string(kCloseCommand), "close", "cancel"}));
 }
 
 }  // namespace

@@ -73,10 +73,10 @@ TEST(MainDialogTemplate, ControlsSitAtTheirPixelRectanglesForArial8) {
     GuiTestEnvironment env;
     ProbeDialog dialog(env.environment, kMainDialog);
     const std::vector<PixelCase> cases{
-        {kDeviceList, QRect(12, 20, 324, 80)},      {kRefreshButton, QRect(342, 21, 68, 21)},
+        {kDeviceList, QRect(12, 20, 324, 80)},          {kRefreshButton, QRect(342, 21, 68, 21)},
         {kConfigurationButton, QRect(342, 50, 68, 23)}, {kIpControl, QRect(83, 125, 150, 20)},
-        {kGatewayControl, QRect(83, 180, 150, 20)}, {kShareList, QRect(12, 228, 246, 77)},
-        {kExitButton, QRect(351, 320, 65, 23)},     {kLanguageButton, QRect(342, 78, 68, 21)},
+        {kGatewayControl, QRect(83, 180, 150, 20)},     {kShareList, QRect(12, 228, 246, 77)},
+        {kExitButton, QRect(351, 320, 65, 23)},         {kLanguageButton, QRect(342, 78, 68, 21)},
     };
     env.answer(kMainDialog, [&](Dialog& open) {
         EXPECT_EQ(windowWidget(open).size(), QSize(422, 347));
@@ -95,10 +95,10 @@ TEST(MainDialogTemplate, ControlsSitAtTheirPixelRectanglesForArial8) {
 TEST(MainDialogTemplate, TabWalksTheControlsInTemplateOrder) {
     GuiTestEnvironment env;
     ProbeDialog dialog(env.environment, kMainDialog);
-    const std::vector<int> order{kDeviceList,      kRefreshButton,  kConfigurationButton, kIpControl,
-                                 kNetmaskControl,  kGatewayControl, kApplyButton,         kShareList,
-                                 kConnectButton,   kDisconnectButton, kExitButton,       kDriveLetterCombo,
-                                 kReceiveDhcpCombo, kAboutButton,   kLanguageButton,      kDeviceList};
+    const std::vector<int> order{kDeviceList,       kRefreshButton,    kConfigurationButton, kIpControl,
+                                 kNetmaskControl,   kGatewayControl,   kApplyButton,         kShareList,
+                                 kConnectButton,    kDisconnectButton, kExitButton,          kDriveLetterCombo,
+                                 kReceiveDhcpCombo, kAboutButton,      kLanguageButton,      kDeviceList};
     auto focusTarget = [](Dialog& open, int id) -> QWidget* {
         QWidget* widget = &controlWidget(open, id);
         if (auto* address = dynamic_cast<qt::IpAddressWidget*>(widget)) {
@@ -135,7 +135,8 @@ TEST(DialogTemplates, ComboBoxItemsComeWithTheTemplate) {
         {kMainDialog, kReceiveDhcpCombo, {"Disable", "Enable"}},
         {kMainDialog, kDriveLetterCombo, {}},
         // Not sorted: the position is the language index.
-        {kLanguageDialog, kLanguageList,
+        {kLanguageDialog,
+         kLanguageList,
          {"Traditional Chinese", "Simplified Chinese", "Western European", "Japanese SJIS", "Korean Hangul",
           "Cyrillic"}},
         // The probe's sorted combo sorts ignoring letter case.

@@ -50,7 +50,7 @@ TEST(WindowTimers, SettingAnIdAgainRestartsItAndTimersGoWithTheWindow) {
     ProbeDialog dialog(env.environment);
     dialog.onInit = [](ProbeDialog& self) {
         self.setTimer(3, milliseconds(100000));
-        self.setTimer(3, milliseconds(1000));  // replaces the long one
+        self.setTimer(3, milliseconds(1000));   // replaces the long one
         self.setTimer(4, milliseconds(50000));  // only if it did not
         return true;
     };

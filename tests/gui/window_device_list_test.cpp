@@ -40,8 +40,10 @@ TEST_F(DeviceListTest, TheFirstDiscoveryFillsTheRowsInReplyOrderUnderTheirColumn
         ListView& devices = window.listView(kDeviceList);
         EXPECT_EQ(devices.columnCount(), 4);
         std::vector<std::pair<std::string, int>> columns;
-        for (int c = 0; c < devices.columnCount(); ++c) columns.emplace_back(devices.columnHeader(c), devices.columnWidth(c));
-        EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"Name", 94}, {"IP", 81}, {"Netmask", 81}, {"Gateway", 81}}));
+        for (int c = 0; c < devices.columnCount(); ++c)
+            columns.emplace_back(devices.columnHeader(c), devices.columnWidth(c));
+        EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{
+                               {"Name", 94}, {"IP", 81}, {"Netmask", 81}, {"Gateway", 81}}));
         ListView& shares = window.listView(kShareList);
         ASSERT_EQ(shares.columnCount(), 2);
         EXPECT_EQ(shares.columnHeader(0), "Volume Name");
@@ -58,8 +60,9 @@ TEST_F(DeviceListTest, TheFirstDiscoveryFillsTheRowsInReplyOrderUnderTheirColumn
         EXPECT_EQ(shares.rowCount(), 0);
         EXPECT_EQ(selectedItemOf(window.comboBox(kReceiveDhcpCombo)), "(none)");
         EXPECT_EQ(itemsOf(window.comboBox(kReceiveDhcpCombo)), (std::vector<std::string>{"Disable", "Enable"}));
-        EXPECT_EQ(deviceButtons(window), (std::map<std::string, bool>{
-                                             {"Connect", true}, {"Disconnect", true}, {"Configuration", true}, {"Language", true}}));
+        EXPECT_EQ(deviceButtons(window),
+                  (std::map<std::string, bool>{
+                      {"Connect", true}, {"Disconnect", true}, {"Configuration", true}, {"Language", true}}));
         EXPECT_TRUE(window.pushButton(kRefreshButton).isEnabled());
     });
 }
@@ -214,8 +217,9 @@ TEST_F(DeviceListTest, RefreshRediscoversAndClearsTheSelectionButKeepsWhatOnlyAC
         EXPECT_EQ(state.selectedIp, "198.18.3.40");
         EXPECT_EQ(state.selectedAddress, "198.18.3.40");
         EXPECT_EQ(selectedItemOf(window.comboBox(kReceiveDhcpCombo)), "Disable");
-        EXPECT_EQ(deviceButtons(window), (std::map<std::string, bool>{
-                                             {"Connect", false}, {"Disconnect", false}, {"Configuration", false}, {"Language", false}}));
+        EXPECT_EQ(deviceButtons(window),
+                  (std::map<std::string, bool>{
+                      {"Connect", false}, {"Disconnect", false}, {"Configuration", false}, {"Language", false}}));
 
         // Apply and Language now answer as if nothing had been clicked.
         window.pushButton(kApplyButton).click();
@@ -246,10 +250,10 @@ TEST_P(SubnetTest, TheFourDeviceButtonsFollowTheSubnetOfTheClickedBox) {
         // Start from the opposite state, so both directions are seen.
         clickDevice(window, c.usable ? "198.18.3.40" : "198.18.1.20");
         clickDevice(window, c.deviceIp);
-        EXPECT_EQ(deviceButtons(window), (std::map<std::string, bool>{{"Connect", c.usable},
-                                                                      {"Disconnect", c.usable},
-                                                                      {"Configuration", c.usable},
-                                                                      {"Language", c.usable}}));
+        EXPECT_EQ(
+            deviceButtons(window),
+            (std::map<std::string, bool>{
+                {"Connect", c.usable}, {"Disconnect", c.usable}, {"Configuration", c.usable}, {"Language", c.usable}}));
         EXPECT_TRUE(window.pushButton(kApplyButton).isEnabled()) << "its settings can still be changed";
     });
 }
@@ -285,8 +289,8 @@ TEST_F(DeviceListTest, APCWithoutAnInterfaceOpensTheWindowWithAnEmptyList) {
     FakeNetwork noInterfaces(quietClock);
     NetworkLayer bare(noInterfaces, quietClock, random);
     DeviceTransactions bareTransactions(state, bare, console);
-    AppServices bareServices{state, bare, bareTransactions, driveTable, drives, facts, clock, commands, browser,
-                             reachability, {}, {}, {}};
+    AppServices bareServices{state,    bare,    bareTransactions, driveTable, drives, facts, clock,
+                             commands, browser, reachability,     {},         {},     {}};
     ASSERT_TRUE(bare.startNetwork());
     MainDialog window(env.environment, bareServices);
     env.answer(kMainDialog, [&](Dialog& open) {

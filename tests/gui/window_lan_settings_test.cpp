@@ -94,21 +94,64 @@ constexpr const char* kMask = "255.255.255.0";
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaticApplyTest,
     ::testing::Values(
-        StaticCase{"blank IP", "...", kMask, "198.18.1.254", {"Warning/exclamation: Please input IP address!"}, 0, 0, false},
-        StaticCase{"blank netmask", "198.18.1.21", "...", "198.18.1.254",
-                   {"Warning/exclamation: Please input net mask address!"}, 0, 0, false},
-        StaticCase{"blank gateway", "198.18.1.21", kMask, "...", {"Warning/exclamation: Please input gateway address!"}, 0, 0, false},
-        StaticCase{"IP ending in 255", "192.168.0.255", kMask, "192.168.0.1",
-                   {"Error/information: Invalid IP address in 4th digit. It should be 1-254."}, kIpControl, 3, false},
-        StaticCase{"IP ending in 0", "192.168.0.0", kMask, "192.168.0.1",
-                   {"Error/information: Invalid IP address in 4th digit. It should be 1-254."}, kIpControl, 3, false},
-        StaticCase{"IP with its fourth field blank reads 0", "192.168.0.", kMask, "192.168.0.1",
-                   {"Error/information: Invalid IP address in 4th digit. It should be 1-254."}, kIpControl, 3, false},
-        StaticCase{"gateway ending in 255", "192.168.0.10", kMask, "192.168.0.255",
-                   {"Error/information: Invalid gateway IP address in 4th digit. It should be 1-254."}, kGatewayControl, 3,
+        StaticCase{
+            "blank IP", "...", kMask, "198.18.1.254", {"Warning/exclamation: Please input IP address!"}, 0, 0, false},
+        StaticCase{"blank netmask",
+                   "198.18.1.21",
+                   "...",
+                   "198.18.1.254",
+                   {"Warning/exclamation: Please input net mask address!"},
+                   0,
+                   0,
                    false},
-        StaticCase{"gateway outside the subnet", "192.168.0.10", kMask, "10.0.0.1",
-                   {"Warning/exclamation: Gateway address input error!"}, 0, 0, false},
+        StaticCase{"blank gateway",
+                   "198.18.1.21",
+                   kMask,
+                   "...",
+                   {"Warning/exclamation: Please input gateway address!"},
+                   0,
+                   0,
+                   false},
+        StaticCase{"IP ending in 255",
+                   "192.168.0.255",
+                   kMask,
+                   "192.168.0.1",
+                   {"Error/information: Invalid IP address in 4th digit. It should be 1-254."},
+                   kIpControl,
+                   3,
+                   false},
+        StaticCase{"IP ending in 0",
+                   "192.168.0.0",
+                   kMask,
+                   "192.168.0.1",
+                   {"Error/information: Invalid IP address in 4th digit. It should be 1-254."},
+                   kIpControl,
+                   3,
+                   false},
+        StaticCase{"IP with its fourth field blank reads 0",
+                   "192.168.0.",
+                   kMask,
+                   "192.168.0.1",
+                   {"Error/information: Invalid IP address in 4th digit. It should be 1-254."},
+                   kIpControl,
+                   3,
+                   false},
+        StaticCase{"gateway ending in 255",
+                   "192.168.0.10",
+                   kMask,
+                   "192.168.0.255",
+                   {"Error/information: Invalid gateway IP address in 4th digit. It should be 1-254."},
+                   kGatewayControl,
+                   3,
+                   false},
+        StaticCase{"gateway outside the subnet",
+                   "192.168.0.10",
+                   kMask,
+                   "10.0.0.1",
+                   {"Warning/exclamation: Gateway address input error!"},
+                   0,
+                   0,
+                   false},
         StaticCase{"netmask of zeros lets any gateway pass", "198.18.1.21", "0.0.0.0", "10.0.0.1", {}, 0, 0, true},
         StaticCase{"good settings", "198.18.1.21", kMask, "198.18.1.254", {}, 0, 0, true}),
     [](const ::testing::TestParamInfo<StaticCase>& row) { return testNameOf(row.param.description); });
@@ -124,9 +167,10 @@ TEST_F(LanSettingsTest, AStaticChangeRebuildsTheRowsAndKeepsTheDeviceSelected) {
         EXPECT_EQ(state.pendingNetmask, "255.255.255.0");
         EXPECT_EQ(state.pendingGateway, "198.18.1.253");
 
-        EXPECT_EQ(rowsOf(window.listView(kDeviceList), 4),
-                  (std::vector<std::vector<std::string>>{{"OFFICE-NAS", "198.18.1.21", "255.255.255.0", "198.18.1.253"},
-                                                         {"BACKUP-BOX", "198.18.1.57", "255.255.255.0", "198.18.1.254"}}));
+        EXPECT_EQ(
+            rowsOf(window.listView(kDeviceList), 4),
+            (std::vector<std::vector<std::string>>{{"OFFICE-NAS", "198.18.1.21", "255.255.255.0", "198.18.1.253"},
+                                                   {"BACKUP-BOX", "198.18.1.57", "255.255.255.0", "198.18.1.254"}}));
         EXPECT_TRUE(window.ipAddress(kIpControl).isBlank());
         EXPECT_EQ(window.listView(kShareList).rowCount(), 0);
         EXPECT_TRUE(window.deviceSelected());
@@ -220,8 +264,9 @@ TEST_F(LanSettingsTest, ChoosingEnableLocksTheAddressesAndApplyMakesTheBoxADhcpC
             EXPECT_TRUE(window.ipAddress(id).isEnabled()) << id;
         }
         EXPECT_FALSE(window.deviceSelected());
-        EXPECT_EQ(rowsOf(window.listView(kDeviceList), 2),
-                  (std::vector<std::vector<std::string>>{{"OFFICE-NAS", "198.18.1.77"}, {"BACKUP-BOX", "198.18.1.57"}}));
+        EXPECT_EQ(
+            rowsOf(window.listView(kDeviceList), 2),
+            (std::vector<std::vector<std::string>>{{"OFFICE-NAS", "198.18.1.77"}, {"BACKUP-BOX", "198.18.1.57"}}));
     });
 }
 
@@ -247,9 +292,8 @@ TEST_F(LanSettingsTest, SwitchingADhcpClientToDisableSendsTheAddressesItShows) {
         window.pushButton(kApplyButton).click();
         EXPECT_EQ(messages(), Messages{});
         ASSERT_EQ(staticCommands(*backup), 1);
-        const auto sent = *std::find_if(backup->requests.begin(), backup->requests.end(), [](const auto& request) {
-            return request.opcode == wire::kCommand;
-        });
+        const auto sent = *std::find_if(backup->requests.begin(), backup->requests.end(),
+                                        [](const auto& request) { return request.opcode == wire::kCommand; });
         EXPECT_EQ(std::string(sent.payload.begin(), sent.payload.end()), "198.18.1.57");
         EXPECT_EQ(sent.netmask, "255.255.255.0");
         EXPECT_EQ(sent.gateway, "198.18.1.254");

@@ -95,22 +95,23 @@ using Record = platform::WindowsVersionRecord;
 // Which release logs on as the desktop user is the version table's
 // (shares_windows_version_name_test.cpp); here, that the dialog follows it
 // each way.
-INSTANTIATE_TEST_SUITE_P(
-    Systems, ShareModeTest,
-    ::testing::Values(ShareModeCase{"Windows 98", Record{1, 4, 10, 1998}, true},
-                      ShareModeCase{"Windows ME", Record{1, 4, 90, 3000}, true},
-                      ShareModeCase{"Windows NT 4", Record{2, 4, 0, 1381}, false},
-                      ShareModeCase{"Linux: unknown Windows version", std::nullopt, false}),
-    [](const ::testing::TestParamInfo<ShareModeCase>& row) { return testNameOf(row.param.description); });
+INSTANTIATE_TEST_SUITE_P(Systems, ShareModeTest,
+                         ::testing::Values(ShareModeCase{"Windows 98", Record{1, 4, 10, 1998}, true},
+                                           ShareModeCase{"Windows ME", Record{1, 4, 90, 3000}, true},
+                                           ShareModeCase{"Windows NT 4", Record{2, 4, 0, 1381}, false},
+                                           ShareModeCase{"Linux: unknown Windows version", std::nullopt, false}),
+                         [](const ::testing::TestParamInfo<ShareModeCase>& row) {
+                             return testNameOf(row.param.description);
+                         });
 
 TEST_F(LoginDialogTest, TheUserNameFieldTakesSixteenCharactersTooAndCancelStoresNothing) {
     state.loginUser = "as set";
     state.loginPassword = "";
     // Cancel, Escape and the close box are all the framework's cancel.
-    for (const auto& cancel : std::vector<std::function<void(Dialog&)>>{
-             [](Dialog& login) { login.pushButton(kIdCancel).click(); },
-             [](Dialog& login) { login.handleCommand(kIdCancel); },
-             [](Dialog& login) { login.handleCloseRequest(); }}) {
+    for (const auto& cancel :
+         std::vector<std::function<void(Dialog&)>>{[](Dialog& login) { login.pushButton(kIdCancel).click(); },
+                                                   [](Dialog& login) { login.handleCommand(kIdCancel); },
+                                                   [](Dialog& login) { login.handleCloseRequest(); }}) {
         const int result = runLogin([&](Dialog& login) {
             activate(login);
             guiBackend().typeText(login, kUserNameEdit, kTwentyCharacters);

@@ -35,8 +35,9 @@ TEST_F(MainDialogTest, TheAboutBoxOpensFromItsButtonAndFromTheLastItemOfTheSyste
 TEST_F(MainDialogTest, AWarningOfTheNetworkIsToldOnceWhenTheWindowOpens) {
     services.networkWarning = "port 13579 is in use by another program; close it and try again";
     runWindow([&](MainDialog& window) {
-        EXPECT_EQ(messages(), (std::vector<std::string>{
-                                  "Warning/exclamation: port 13579 is in use by another program; close it and try again"}));
+        EXPECT_EQ(messages(),
+                  (std::vector<std::string>{
+                      "Warning/exclamation: port 13579 is in use by another program; close it and try again"}));
         window.pushButton(kRefreshButton).click();
         EXPECT_EQ(messages().size(), 1u) << "Refresh does not repeat it";
         EXPECT_EQ(window.listView(kDeviceList).rowCount(), 1) << "nothing else changes";
@@ -86,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FirewallCase{"NothingSeen", false, std::nullopt, "", 1, {}},
                       FirewallCase{"ABoxAnswers", true, kDroppedHint, "", 0, {}},
                       // The taken port explains the silence already.
-                      FirewallCase{"PortTaken", false, kDroppedHint, kPortTaken, 0,
-                                   {"Warning/exclamation: " + kPortTaken}}),
+                      FirewallCase{
+                          "PortTaken", false, kDroppedHint, kPortTaken, 0, {"Warning/exclamation: " + kPortTaken}}),
     [](const ::testing::TestParamInfo<FirewallCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MainDialogTest, ExitReleasesTheDevicesAndStopsTheNetwork) {

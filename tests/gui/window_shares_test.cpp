@@ -233,8 +233,7 @@ TEST_F(SharesTest, ConfigurationOpensTheBoxsPagesInTheDefaultBrowserWithTheShell
         commands.started.clear();
         commands.result = platform::CommandStarter::kProgramNotFound;
         window.pushButton(kConfigurationButton).click();
-        EXPECT_EQ(commands.started,
-                  (Items{"/usr/bin/firefox-esr http://198.18.1.20", "explorer http://198.18.1.20"}));
+        EXPECT_EQ(commands.started, (Items{"/usr/bin/firefox-esr http://198.18.1.20", "explorer http://198.18.1.20"}));
         EXPECT_EQ(messages(), Messages{}) << "a failed launch is not reported";
     });
 }

@@ -9,16 +9,11 @@ using namespace lumiscan::resources;
 
 std::string iconName(MessageBoxIcon icon) {
     switch (icon) {
-    case MessageBoxIcon::Stop:
-        return "stop";
-    case MessageBoxIcon::Exclamation:
-        return "exclamation";
-    case MessageBoxIcon::Information:
-        return "information";
-    case MessageBoxIcon::Question:
-        return "question";
-    case MessageBoxIcon::None:
-        break;
+        case MessageBoxIcon::Stop: return "stop";
+        case MessageBoxIcon::Exclamation: return "exclamation";
+        case MessageBoxIcon::Information: return "information";
+        case MessageBoxIcon::Question: return "question";
+        case MessageBoxIcon::None: break;
     }
     return "none";
 }
@@ -66,46 +61,45 @@ void LanBox::onRequest(const wire::Bytes& bytes) {
     }
     const auto at = net_.sinceStart() + std::chrono::microseconds(3000);
     const auto answer = [&](std::string_view text) {
-        net_.deliver(interface_, at,
-                     wire::buildQueryReply(request->client, deviceId(),
-                                           wire::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                          text.size())));
+        net_.deliver(
+            interface_, at,
+            wire::buildQueryReply(request->client, deviceId(),
+                                  wire::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
     };
     switch (request->opcode) {
-    case wire::kDiscoveryRequest:
-        net_.deliver(interface_, at,
-                     wire::buildDiscoveryReply(request->client, deviceId(), dhcp, netmask, gateway, name));
-        return;
-    case wire::kQuery:
-        if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::Login)) {
-            const std::string payload(request->payload.begin(), request->payload.end());
-            answer(payload == std::string("admin\x55\xAA", 7) + adminPassword ? std::string("\x01")
-                                                                             : std::string(1, '\0'));
-        } else if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::DeviceDetail)) {
-            answer(shares);
-        }
-        return;
-    case wire::kCommand: {
-        const auto code = static_cast<wire::CommandCode>(request->subCode);
-        if (code == wire::CommandCode::SetStaticAddress) {
-            const std::string ip(request->payload.begin(), request->payload.end());
-            if (auto octets = wire::addressOctets(ip)) {
-                address = *octets;
+        case wire::kDiscoveryRequest:
+            net_.deliver(interface_, at,
+                         wire::buildDiscoveryReply(request->client, deviceId(), dhcp, netmask, gateway, name));
+            return;
+        case wire::kQuery:
+            if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::Login)) {
+                const std::string payload(request->payload.begin(), request->payload.end());
+                answer(payload == std::string("admin\x55\xAA", 7) + adminPassword ? std::string("\x01")
+                                                                                  : std::string(1, '\0'));
+            } else if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::DeviceDetail)) {
+                answer(shares);
             }
-            netmask = request->netmask;
-            gateway = request->gateway;
-        } else if (code == wire::CommandCode::SetDhcpClient) {
-            if (refuseDhcp) {
-                return;
+            return;
+        case wire::kCommand: {
+            const auto code = static_cast<wire::CommandCode>(request->subCode);
+            if (code == wire::CommandCode::SetStaticAddress) {
+                const std::string ip(request->payload.begin(), request->payload.end());
+                if (auto octets = wire::addressOctets(ip)) {
+                    address = *octets;
+                }
+                netmask = request->netmask;
+                gateway = request->gateway;
+            } else if (code == wire::CommandCode::SetDhcpClient) {
+                if (refuseDhcp) {
+                    return;
+                }
+                address = dhcpAddress;
+                dhcp = '1';
             }
-            address = dhcpAddress;
-            dhcp = '1';
+            net_.deliver(interface_, at, wire::buildCommandReply(request->client, deviceId()));
+            return;
         }
-        net_.deliver(interface_, at, wire::buildCommandReply(request->client, deviceId()));
-        return;
-    }
-    default:
-        return;
+        default: return;
     }
 }
 
@@ -139,9 +133,8 @@ bool FakeDrives::cancelConnection(char letter) {
 }
 
 WindowTest::WindowTest()
-    : services{state,    network,  transactions, driveTable,   drives, facts,
-               clock,    commands, browser,      reachability, {},     {},
-               {}} {
+    : services{state,    network, transactions, driveTable, drives, facts, clock,
+               commands, browser, reachability, {},         {},     {}} {
     reachabilityClock.duringSleep = [this](std::size_t) { reachability.joinProbes(); };
 }
 

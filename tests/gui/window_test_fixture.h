@@ -77,7 +77,7 @@ public:
     std::string mountNotice() const override { return notice; }
 
     std::map<char, std::string> remote;
-    std::string notice;  // what the platform says of a share it could not mount
+    std::string notice;                              // what the platform says of a share it could not mount
     std::map<char, platform::DriveType> localTypes;  // letters in use by local drives
     bool addSucceeds = true;
     std::vector<std::string> calls;  // "add Z: \\host\share as user", "cancel Z:"

@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         network.stopNetwork();
     }
     const int afterCycles = openDescriptors();
-    std::printf("figure: fd soak: %ld network starts and stops on %d local address(es): %d descriptors before, %d after\n",
-                cycles, entries, atStart, afterCycles);
+    std::printf(
+        "figure: fd soak: %ld network starts and stops on %d local address(es): %d descriptors before, %d after\n",
+        cycles, entries, atStart, afterCycles);
     ok = ok && afterCycles == atStart;
 
     lumiscan::platform::LinuxNetworkStack stack;
@@ -79,10 +80,11 @@ int main(int argc, char** argv) {
     const int afterDiscoveries = openDescriptors();
     network.stopNetwork();
     const int atEnd = openDescriptors();
-    std::printf("figure: fd soak: %ld discoveries on %d local address(es), %ld to %ld devices each: "
-                "%d descriptors before, %d after; %d after the network stopped (%d at start)\n",
-                discoveries, network.interfaceTable().interfaceCount(), fewest, most, running, afterDiscoveries, atEnd,
-                atStart);
+    std::printf(
+        "figure: fd soak: %ld discoveries on %d local address(es), %ld to %ld devices each: "
+        "%d descriptors before, %d after; %d after the network stopped (%d at start)\n",
+        discoveries, network.interfaceTable().interfaceCount(), fewest, most, running, afterDiscoveries, atEnd,
+        atStart);
     ok = ok && afterDiscoveries == running && atEnd == atStart;
     if (!ok) std::printf("fd soak: a descriptor count differs, or a discovery missed a device\n");
     return ok ? 0 : 1;

@@ -26,10 +26,11 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
     if (silent) return;
     auto at = net_.sinceStart() + delay;
     if (request->opcode == wire::kDiscoveryRequest) {
-        net_.deliver(interface_, at,
-                     extendedReply
-                         ? wire::buildExtendedDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, 3, 3, name)
-                         : wire::buildDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, name));
+        net_.deliver(
+            interface_, at,
+            extendedReply
+                ? wire::buildExtendedDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, 3, 3, name)
+                : wire::buildDiscoveryReply(request->client, deviceId(), '0', netmask, gateway, name));
         return;
     }
     if (request->device != deviceId()) return;
@@ -39,7 +40,8 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
         if (request->subCode == static_cast<std::uint8_t>(wire::QueryCode::Login)) {
             std::string payload(request->payload.begin(), request->payload.end());
             answer = payload == std::string("admin\x55\xAA", 7) + adminPassword ? "\x01" : std::string(1, '\0');
-        } else if (auto seq = answerSequence.find(request->subCode); seq != answerSequence.end() && !seq->second.empty()) {
+        } else if (auto seq = answerSequence.find(request->subCode);
+                   seq != answerSequence.end() && !seq->second.empty()) {
             answer = seq->second.front();
             seq->second.pop_front();
             if (answer.empty()) return;
@@ -48,10 +50,10 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
         } else {
             return;
         }
-        net_.deliver(interface_, at,
-                     wire::buildQueryReply(request->client, deviceId(),
-                                           wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()),
-                                                          answer.size())));
+        net_.deliver(
+            interface_, at,
+            wire::buildQueryReply(request->client, deviceId(),
+                                  wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size())));
         return;
     }
     if (request->opcode == wire::kCommand) {

@@ -29,7 +29,7 @@ struct FakeDevice {
     std::string name = "fakebox";           // the bytes of its name in the discovery reply
     std::string netmask = "255.255.255.0";
     std::string gateway = "198.18.1.1";
-    bool extendedReply = false;              // answers discovery with opcode 7 (type bytes 3 and 3)
+    bool extendedReply = false;  // answers discovery with opcode 7 (type bytes 3 and 3)
     bool answerAddressChangeFromOldAddress = false;
     std::array<std::uint8_t, 4> dhcpAddress{198, 18, 1, 77};
     std::chrono::microseconds delay{3000};

@@ -17,7 +17,7 @@ namespace lumiscan::testing {
 struct Arrival {
     std::chrono::microseconds at{0};  // since the clock's start
     wire::Bytes bytes;
-    bool failRead = false;            // the read of this one fails
+    bool failRead = false;  // the read of this one fails
 };
 
 // Fake sockets over a FakeClock. Waits advance the clock to the next

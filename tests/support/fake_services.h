@@ -23,10 +23,10 @@ public:
     FakeServices(FakeClock& clock, FakeNetwork& network) : clock_(clock), network_(network) {}
 
     // The PC as the test sets it.
-    std::map<char, std::string> drives;              // letter -> \\host\share
-    std::map<char, std::string> mountPlaces;         // letter -> folder
-    bool webPortOpen = true;                          // the box accepts on port 80
-    std::vector<std::string> startedCommands;         // browser command lines
+    std::map<char, std::string> drives;        // letter -> \\host\share
+    std::map<char, std::string> mountPlaces;   // letter -> folder
+    bool webPortOpen = true;                   // the box accepts on port 80
+    std::vector<std::string> startedCommands;  // browser command lines
     platform::FirewallFinding firewall{platform::Firewall::none, platform::PortVerdict::allowed, {}, false};
     // The host's codepage tables, as far as a test needs them: bytes and
     // codepage to the UTF-8 they read as. Empty: no converter at all.
@@ -44,7 +44,9 @@ public:
         return std::make_unique<ForwardingStack>(network_);
     }
     std::unique_ptr<platform::Clock> makeClock() override { return std::make_unique<ForwardingClock>(clock_); }
-    std::unique_ptr<platform::RandomSource> makeRandomSource() override { return std::make_unique<FixedRandomSource>(); }
+    std::unique_ptr<platform::RandomSource> makeRandomSource() override {
+        return std::make_unique<FixedRandomSource>();
+    }
     std::unique_ptr<platform::Console> makeTraceConsole(bool) override { return std::make_unique<RecordingConsole>(); }
     std::unique_ptr<platform::DriveConnections> makeDriveConnections() override {
         return std::make_unique<Drives>(*this);
@@ -117,7 +119,8 @@ private:
         platform::DriveType driveType(char letter) override {
             return pc_.drives.count(letter) ? platform::DriveType::Remote : platform::DriveType::NoRootDirectory;
         }
-        bool addConnection(char letter, const std::string& remoteName, const std::string&, const std::string&) override {
+        bool addConnection(char letter, const std::string& remoteName, const std::string&,
+                           const std::string&) override {
             pc_.drives[letter] = remoteName;
             return true;
         }

@@ -67,7 +67,8 @@ private:
         std::uint16_t word(std::size_t i) const { return le16(message, wordsAt + 2 * i); }
         std::uint32_t dword(std::size_t byteOffset) const {
             const std::size_t at = wordsAt + byteOffset;
-            return message[at] | (message[at + 1] << 8) | (message[at + 2] << 16) | (std::uint32_t(message[at + 3]) << 24);
+            return message[at] | (message[at + 1] << 8) | (message[at + 2] << 16) |
+                   (std::uint32_t(message[at + 3]) << 24);
         }
     };
 
@@ -137,15 +138,16 @@ private:
         r.byteCount = le16(m, 33 + 2 * r.wordCount);
         r.bytesAt = 35 + 2 * r.wordCount;
         switch (r.command) {
-        case 0x72: return negotiate(r);
-        case 0x73: return r.wordCount == 12 ? ntlmssp(r) : plainSessionSetup(r);
-        case 0x75: return treeConnect(r);
-        case 0xA2: return ntCreate(r);
-        case 0x2F: return write(r);
-        case 0x08: return queryInformation(r);
-        case 0x04: case 0x71: return ok(r);
-        case 0x74: return ok(r, {0xff, 0, 0, 0});
-        default: return error(r, 0xC0000002, 0x01, 1);
+            case 0x72: return negotiate(r);
+            case 0x73: return r.wordCount == 12 ? ntlmssp(r) : plainSessionSetup(r);
+            case 0x75: return treeConnect(r);
+            case 0xA2: return ntCreate(r);
+            case 0x2F: return write(r);
+            case 0x08: return queryInformation(r);
+            case 0x04:
+            case 0x71: return ok(r);
+            case 0x74: return ok(r, {0xff, 0, 0, 0});
+            default: return error(r, 0xC0000002, 0x01, 1);
         }
     }
 
@@ -207,7 +209,8 @@ private:
             const auto& password = users[user];
             const auto expectNt = smb1::responseFromHash(smb1::ntHash(password), challenge);
             const auto expectLm = smb1::responseFromHash(smb1::lmHash(password), challenge);
-            matches = (nt == Bytes(expectNt.begin(), expectNt.end())) || (lm == Bytes(expectLm.begin(), expectLm.end()));
+            matches =
+                (nt == Bytes(expectNt.begin(), expectNt.end())) || (lm == Bytes(expectLm.begin(), expectLm.end()));
         }
         const bool anonymous = user.empty() && lm.empty() && nt.empty();
         const std::string form = lm.empty() && nt.empty() ? "nopassword" : "ntlmv1";
@@ -219,10 +222,11 @@ private:
     Bytes ntlmssp(const Request& r) {
         const std::size_t blobLength = r.word(7);
         const Bytes blob(r.message.begin() + r.bytesAt, r.message.begin() + r.bytesAt + blobLength);
-        if (blob.size() < 12 || !std::equal(blob.begin(), blob.begin() + 8, "NTLMSSP")) return error(r, 0xC000000D, 1, 87);
+        if (blob.size() < 12 || !std::equal(blob.begin(), blob.begin() + 8, "NTLMSSP"))
+            return error(r, 0xC000000D, 1, 87);
         if (blob[8] == 1) {
-            Bytes info = {0x02, 0x00, 0x06, 0x00, 'B', 0, 'O', 0, 'X', 0, 0x07, 0x00, 0x08, 0x00, 1, 2, 3, 4, 5, 6, 7, 8,
-                          0, 0, 0, 0};
+            Bytes info = {0x02, 0x00, 0x06, 0x00, 'B', 0, 'O', 0, 'X', 0, 0x07, 0x00, 0x08,
+                          0x00, 1,    2,    3,    4,   5, 6,   7, 8,   0, 0,    0,    0};
             Bytes c = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0, 2, 0, 0, 0};
             put16(c, 6);
             put16(c, 6);
@@ -275,17 +279,15 @@ private:
         std::size_t at = r.bytesAt + passwordLength;
         const std::string path = stringAt(r, at);
         const std::string name = upper(path.substr(path.find_last_of('\\') + 1));
-        const auto found = std::find_if(shares.begin(), shares.end(),
-                                        [&name](const auto& s) { return upper(s.first) == name; });
+        const auto found =
+            std::find_if(shares.begin(), shares.end(), [&name](const auto& s) { return upper(s.first) == name; });
         if (found == shares.end()) return error(r, 0xC00000CC, 0x02, 6);
         if (!userLevel) {
             const Bytes& given = treePasswords.back();
-            bool matches = found->second.password.empty() ? given.empty()
-                                                          : given == [&] {
-                                                                const auto e = smb1::responseFromHash(
-                                                                    smb1::ntHash(found->second.password), challenge);
-                                                                return Bytes(e.begin(), e.end());
-                                                            }();
+            bool matches = found->second.password.empty() ? given.empty() : given == [&] {
+                const auto e = smb1::responseFromHash(smb1::ntHash(found->second.password), challenge);
+                return Bytes(e.begin(), e.end());
+            }();
             if (!matches) return error(r, 0xC000006D, 0x02, 2);
         }
         share_ = found->first;

@@ -24,8 +24,7 @@ public:
         std::chrono::milliseconds timeout{0};
     };
 
-    bool acceptsConnection(const std::string& address, std::uint16_t port,
-                           std::chrono::milliseconds timeout) override {
+    bool acceptsConnection(const std::string& address, std::uint16_t port, std::chrono::milliseconds timeout) override {
         std::unique_lock lock(mutex_);
         const std::size_t index = calls_.size();
         calls_.push_back(Call{address, port, timeout});

@@ -38,7 +38,7 @@ public:
 
     [[nodiscard]] platform::ShareProblem lastConnectProblem() const override { return problem; }
 
-    std::vector<bool> addResults;  // attempt by attempt; attempts past the end fail
+    std::vector<bool> addResults;                                   // attempt by attempt; attempts past the end fail
     platform::ShareProblem problem = platform::ShareProblem::None;  // what every failed add reports
     std::size_t attempts = 0;
     std::map<char, std::string> remote;

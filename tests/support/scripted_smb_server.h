@@ -33,17 +33,21 @@ class ScriptedStream final : public platform::TcpStream {
 public:
     ScriptedStream(Responder responder, Bytes preloaded, std::size_t dribble, Status whenDrained,
                    std::shared_ptr<std::vector<Bytes>> sent)
-        : sent_(std::move(sent)), responder_(std::move(responder)), outbound_(std::move(preloaded)),
-          dribble_(dribble), whenDrained_(whenDrained) {}
+        : sent_(std::move(sent)),
+          responder_(std::move(responder)),
+          outbound_(std::move(preloaded)),
+          dribble_(dribble),
+          whenDrained_(whenDrained) {}
 
     Status sendAll(std::span<const std::uint8_t> bytes, Deadline) override {
         if (closed_) return Status::closed;
         inbound_.insert(inbound_.end(), bytes.begin(), bytes.end());
         for (;;) {
             if (inbound_.size() < 4) break;
-            const std::size_t length = inbound_[0] == 0x81 || inbound_[0] == 0x00
-                                           ? (std::size_t(inbound_[1]) << 16) | (std::size_t(inbound_[2]) << 8) | inbound_[3]
-                                           : 0;
+            const std::size_t length =
+                inbound_[0] == 0x81 || inbound_[0] == 0x00
+                    ? (std::size_t(inbound_[1]) << 16) | (std::size_t(inbound_[2]) << 8) | inbound_[3]
+                    : 0;
             if (inbound_.size() < 4 + length) break;
             Bytes frame(inbound_.begin(), inbound_.begin() + static_cast<std::ptrdiff_t>(4 + length));
             inbound_.erase(inbound_.begin(), inbound_.begin() + static_cast<std::ptrdiff_t>(4 + length));
@@ -85,9 +89,9 @@ class ScriptedConnector final : public platform::TcpConnector {
 public:
     struct Port {
         Status status = Status::refused;
-        Responder responder;          // for a connected port
-        Bytes preloaded;              // sent before any request (the fuzzer's input)
-        std::size_t dribble = 0;      // >0: at most this many bytes per receive
+        Responder responder;      // for a connected port
+        Bytes preloaded;          // sent before any request (the fuzzer's input)
+        std::size_t dribble = 0;  // >0: at most this many bytes per receive
         platform::TcpStream::Status whenDrained = platform::TcpStream::Status::timedOut;
     };
 
@@ -104,9 +108,9 @@ public:
             return {found == ports.end() ? Status::refused : found->second.status, nullptr};
         }
         connections.push_back(std::make_shared<std::vector<Bytes>>());
-        auto stream = std::make_unique<ScriptedStream>(found->second.responder, found->second.preloaded,
-                                                       found->second.dribble, found->second.whenDrained,
-                                                       connections.back());
+        auto stream =
+            std::make_unique<ScriptedStream>(found->second.responder, found->second.preloaded, found->second.dribble,
+                                             found->second.whenDrained, connections.back());
         return {Status::connected, std::move(stream)};
     }
 
@@ -171,8 +175,6 @@ inline Bytes replyFrame(const ReplyFields& f) {
 
 // The command and MID of a request frame (after its 4-byte framing).
 inline std::uint8_t requestCommand(const Bytes& frame) { return frame.size() > 8 ? frame[8] : 0; }
-inline std::uint16_t requestMid(const Bytes& frame) {
-    return frame.size() > 35 ? le16(frame, 34) : 0;
-}
+inline std::uint16_t requestMid(const Bytes& frame) { return frame.size() > 35 ? le16(frame, 34) : 0; }
 
 }  // namespace lumiscan::testing

@@ -63,17 +63,13 @@ TEST(AdminSettings, APasswordIsUsedOnlyFromAFileNoOtherUserCanRead) {
         mode_t mode;
         const char* password;  // what is used
         bool warned;
-    } cases[] = {
-        {0600, "s3cret", false},
-        {0400, "s3cret", false},
-        {0700, "s3cret", false},
-        {0640, "", true},
-        {0604, "", true},
-        {0644, "", true},
-        {0660, "", true},
-        {0610, "", true},  // any permission bit for group or others counts
-        {0601, "", true},
-    };
+    } cases[] =
+        {
+            {0600, "s3cret", false}, {0400, "s3cret", false}, {0700, "s3cret", false},
+            {0640, "", true},        {0604, "", true},        {0644, "", true},
+            {0660, "", true},        {0610, "", true},  // any permission bit for group or others counts
+            {0601, "", true},
+        };
     for (const auto& c : cases) {
         ConfigHome home;
         ASSERT_FALSE(home.dir.empty());

@@ -27,18 +27,29 @@ const std::string kBig5NameUtf8 = "\xE6\xAA\x94\xE6\xA1\x88\xE4\xBC\xBA\xE6\x9C\
 
 TEST(BoxText, TheLocalePicksTheCodepage) {
     const std::pair<const char*, int> cases[] = {
-        {"zh_TW.UTF-8", 950}, {"zh_TW", 950}, {"zh_HK.UTF-8", 950}, {"zh_CN.UTF-8", 936}, {"ja_JP.UTF-8", 932},
-        {"ja", 932},          {"ko_KR.EUC-KR", 949}, {"ru_RU.UTF-8", 866}, {"de_DE.UTF-8", 0}, {"C.UTF-8", 0},
-        {"", 0},              {"jaX_JP", 0},   {"kok_IN", 0},       {"ru_UA@latin", 866},
+        {"zh_TW.UTF-8", 950},
+        {"zh_TW", 950},
+        {"zh_HK.UTF-8", 950},
+        {"zh_CN.UTF-8", 936},
+        {"ja_JP.UTF-8", 932},
+        {"ja", 932},
+        {"ko_KR.EUC-KR", 949},
+        {"ru_RU.UTF-8", 866},
+        {"de_DE.UTF-8", 0},
+        {"C.UTF-8", 0},
+        {"", 0},
+        {"jaX_JP", 0},
+        {"kok_IN", 0},
+        {"ru_UA@latin", 866},
     };
     for (const auto& [locale, codepage] : cases) EXPECT_EQ(codepageForLocale(locale), codepage) << locale;
 }
 
 TEST(BoxText, WidthCountsColumnsNotBytes) {
     EXPECT_EQ(displayWidth("NAS-1"), 5u);
-    EXPECT_EQ(displayWidth("F\xC3\xA9"), 2u);             // Fé
-    EXPECT_EQ(displayWidth(kBig5NameUtf8), 10u);           // five wide characters
-    EXPECT_EQ(displayWidth("e\xCC\x81"), 1u);             // e and a combining acute
+    EXPECT_EQ(displayWidth("F\xC3\xA9"), 2u);     // Fé
+    EXPECT_EQ(displayWidth(kBig5NameUtf8), 10u);  // five wide characters
+    EXPECT_EQ(displayWidth("e\xCC\x81"), 1u);     // e and a combining acute
     EXPECT_EQ(padded(kBig5NameUtf8, 24), kBig5NameUtf8 + std::string(14, ' '));
     EXPECT_EQ(padded("a-name-longer-than-the-column", 8), "a-name-longer-than-the-column ");
 }

@@ -86,8 +86,8 @@ void check(const Row& row) {
     const auto result = lan.run(row.args, row.input);
     EXPECT_EQ(result.code, row.code) << result.out << result.err;
     const std::string& where = row.code == 0 ? result.out : result.err;
-    EXPECT_NE(where.find(row.said), std::string::npos) << "wanted: " << row.said << "\nout: " << result.out
-                                                       << "\nerr: " << result.err;
+    EXPECT_NE(where.find(row.said), std::string::npos)
+        << "wanted: " << row.said << "\nout: " << result.out << "\nerr: " << result.err;
     // Exit 2 promises that nothing was sent: no discovery, no request.
     if (row.code == 2) {
         EXPECT_TRUE(lan.box.requests.empty()) << "exit 2 after a request";
@@ -116,47 +116,87 @@ TEST(CliExitCodes, QueriesAnsweredSilentAndAbsent) {
         {"shares unanswered", {"shares", kBox}, silentQuery(kDetail), 3, "did not answer the share query"},
         {"status", {"status", kBox}, nullptr, 0, "Codepage:   950"},
         {"status of an absent box", {"status", kAbsent}, nullptr, 3, "no device answered"},
-        {"status unanswered", {"status", kBox},
-         [](CliLan& l) { l.box.silentQueries = {kDiskState, kCodepage, kShareName}; }, 3, "answered none"},
+        {"status unanswered",
+         {"status", kBox},
+         [](CliLan& l) {
+             l.box.silentQueries = {kDiskState, kCodepage, kShareName};
+         },
+         3,
+         "answered none"},
         {"a box by its name", {"status", "fakebox"}, nullptr, 0, "Disk share: HDD_1"},
         {"no box of that name", {"status", "otherbox"}, nullptr, 3, "no device answered with the name otherbox"},
-        {"two boxes of one name", {"status", "fakebox"},
-         [](CliLan& l) { l.twin.emplace(l.net, l.itf, std::array<std::uint8_t, 4>{198, 18, 1, 21}); }, 1,
+        {"two boxes of one name",
+         {"status", "fakebox"},
+         [](CliLan& l) {
+             l.twin.emplace(l.net, l.itf, std::array<std::uint8_t, 4>{198, 18, 1, 21});
+         },
+         1,
          "2 boxes answer with the name fakebox"},
     };
     for (const auto& row : rows) check(row);
 }
 
 TEST(CliExitCodes, LanSettingsTellSilenceFromRefusal) {
-    const std::vector<std::string> staticTo30 = {"set-static", kBox, "--ip", "198.18.1.30", "--netmask",
+    const std::vector<std::string> staticTo30 = {"set-static",    kBox,        "--ip",      "198.18.1.30", "--netmask",
                                                  "255.255.255.0", "--gateway", "198.18.1.1"};
     const Row rows[] = {
         {"set-dhcp", {"set-dhcp", kBox}, nullptr, 0, "DHCP client enabled."},
         {"set-dhcp of an absent box", {"set-dhcp", kAbsent}, nullptr, 3, "no device answered"},
-        {"set-dhcp, login unanswered", {"set-dhcp", kBox}, silentQuery(kLogin), 3,
+        {"set-dhcp, login unanswered",
+         {"set-dhcp", kBox},
+         silentQuery(kLogin),
+         3,
          "gave no answer to the administrator login"},
-        {"set-dhcp, setting unanswered", {"set-dhcp", kBox}, silentCommand(wire::CommandCode::SetDhcpClient), 3,
+        {"set-dhcp, setting unanswered",
+         {"set-dhcp", kBox},
+         silentCommand(wire::CommandCode::SetDhcpClient),
+         3,
          "gave no answer to the DHCP setting"},
-        {"set-dhcp, password refused", {"set-dhcp", kBox}, password("Zq7"), 1, "refused the administrator password",
+        {"set-dhcp, password refused",
+         {"set-dhcp", kBox},
+         password("Zq7"),
+         1,
+         "refused the administrator password",
          "guess\n"},
-        {"set-dhcp, input ended before a password", {"set-dhcp", kBox}, password("Zq7"), 1,
+        {"set-dhcp, input ended before a password",
+         {"set-dhcp", kBox},
+         password("Zq7"),
+         1,
          "standard input ended before a password was read"},
         {"set-static", staticTo30, nullptr, 0, "The device answers at 198.18.1.30."},
-        {"set-static in CIDR form", {"set-static", kBox, "--ip", "198.18.1.30/24", "--gateway", "198.18.1.1"}, nullptr,
-         0, "answers at 198.18.1.30"},
-        {"set-static, prefix netmask", {"set-static", kBox, "--ip", "198.18.1.30", "--netmask", "24", "--gateway",
-                                        "198.18.1.1"}, nullptr, 0, "answers at 198.18.1.30"},
+        {"set-static in CIDR form",
+         {"set-static", kBox, "--ip", "198.18.1.30/24", "--gateway", "198.18.1.1"},
+         nullptr,
+         0,
+         "answers at 198.18.1.30"},
+        {"set-static, prefix netmask",
+         {"set-static", kBox, "--ip", "198.18.1.30", "--netmask", "24", "--gateway", "198.18.1.1"},
+         nullptr,
+         0,
+         "answers at 198.18.1.30"},
         {"set-static never acknowledged", staticTo30, silentCommand(wire::CommandCode::SetStaticAddress), 3,
          "still answers at 198.18.1.20: nothing was changed"},
         {"set-static, login unanswered", staticTo30, silentQuery(kLogin), 3, "gave no answer"},
-        {"set-static of an absent box", {"set-static", kAbsent, "--ip", "198.18.1.30/24", "--gateway", "198.18.1.1"},
-         nullptr, 3, "no device answered"},
-        {"set-static outside the PC's subnet", {"set-static", kBox, "--ip", "198.18.5.30/24", "--gateway", "198.18.5.1"},
-         nullptr, 2, "Add --force"},
-        {"set-static outside, forced", {"set-static", kBox, "--ip", "198.18.5.30/24", "--gateway", "198.18.5.1",
-                                        "--force"}, nullptr, 0, "answers at 198.18.5.30"},
+        {"set-static of an absent box",
+         {"set-static", kAbsent, "--ip", "198.18.1.30/24", "--gateway", "198.18.1.1"},
+         nullptr,
+         3,
+         "no device answered"},
+        {"set-static outside the PC's subnet",
+         {"set-static", kBox, "--ip", "198.18.5.30/24", "--gateway", "198.18.5.1"},
+         nullptr,
+         2,
+         "Add --force"},
+        {"set-static outside, forced",
+         {"set-static", kBox, "--ip", "198.18.5.30/24", "--gateway", "198.18.5.1", "--force"},
+         nullptr,
+         0,
+         "answers at 198.18.5.30"},
         {"codepage", {"codepage", kBox, "950"}, nullptr, 0, "Codepage 950 set"},
-        {"codepage unanswered", {"codepage", kBox, "950"}, silentCommand(wire::CommandCode::SetCodepage), 3,
+        {"codepage unanswered",
+         {"codepage", kBox, "950"},
+         silentCommand(wire::CommandCode::SetCodepage),
+         3,
          "gave no answer"},
         {"codepage no language uses, forced", {"codepage", kBox, "12345", "--force"}, nullptr, 0, "Codepage 12345"},
     };
@@ -179,21 +219,39 @@ TEST(CliExitCodes, UsageErrorsComeBeforeAnythingIsSent) {
         {"no command", {}, nullptr, 2, "Usage: lumiscan-cli COMMAND"},
         {"a typo", {"discovr"}, nullptr, 2, "did you mean 'discover'?\nUsage: lumiscan-cli discover"},
         {"an option's typo", {"status", kBox, "--jsno"}, nullptr, 2, "did you mean"},
-        {"set-static without --ip", {"set-static", kBox, "--netmask", "24", "--gateway", "198.18.1.1"}, nullptr, 2,
+        {"set-static without --ip",
+         {"set-static", kBox, "--netmask", "24", "--gateway", "198.18.1.1"},
+         nullptr,
+         2,
          "needs --ip A"},
-        {"a netmask that is no run of ones", {"set-static", kBox, "--ip", "198.18.1.30", "--netmask", "255.0.255.0",
-                                              "--gateway", "198.18.1.1"}, nullptr, 2, "ones and then only zeros"},
-        {"a prefix past 32", {"set-static", kBox, "--ip", "198.18.1.30/33", "--gateway", "198.18.1.1"}, nullptr, 2,
+        {"a netmask that is no run of ones",
+         {"set-static", kBox, "--ip", "198.18.1.30", "--netmask", "255.0.255.0", "--gateway", "198.18.1.1"},
+         nullptr,
+         2,
+         "ones and then only zeros"},
+        {"a prefix past 32",
+         {"set-static", kBox, "--ip", "198.18.1.30/33", "--gateway", "198.18.1.1"},
+         nullptr,
+         2,
          "prefix length"},
-        {"a gateway outside the subnet", {"set-static", kBox, "--ip", "198.18.1.30/24", "--gateway", "198.18.2.1"},
-         nullptr, 2, "is not in the subnet"},
-        {"a host octet of 255", {"set-static", kBox, "--ip", "198.18.1.255/24", "--gateway", "198.18.1.1"}, nullptr, 2,
+        {"a gateway outside the subnet",
+         {"set-static", kBox, "--ip", "198.18.1.30/24", "--gateway", "198.18.2.1"},
+         nullptr,
+         2,
+         "is not in the subnet"},
+        {"a host octet of 255",
+         {"set-static", kBox, "--ip", "198.18.1.255/24", "--gateway", "198.18.1.1"},
+         nullptr,
+         2,
          "Invalid IP address in 4th digit"},
         {"a codepage no language uses", {"codepage", kBox, "12345"}, nullptr, 2, "add --force"},
         {"an address with a leading zero", {"status", "198.18.1.020"}, nullptr, 2, "is not an IPv4 address"},
         {"drive letter C", {"map", kBox, "HDD_1", "C"}, nullptr, 2, "A, B and C are not used"},
         {"an unknown language", {"install-language", kBox, "Klingon"}, nullptr, 2, "is not a language"},
-        {"an interface that is not this PC's", {"--interface", "198.18.7.2", "discover"}, nullptr, 2,
+        {"an interface that is not this PC's",
+         {"--interface", "198.18.7.2", "discover"},
+         nullptr,
+         2,
          "no address or interface of this PC"},
         {"--quiet with --verbose", {"-q", "-v", "discover"}, nullptr, 2, "contradict"},
     };
@@ -202,14 +260,26 @@ TEST(CliExitCodes, UsageErrorsComeBeforeAnythingIsSent) {
 
 TEST(CliExitCodes, TheWebPortAndTheSubnet) {
     const Row rows[] = {
-        {"open-web to a closed port 80", {"open-web", kBox}, [](CliLan& l) { l.pc.webPortOpen = false; }, 1,
+        {"open-web to a closed port 80",
+         {"open-web", kBox},
+         [](CliLan& l) { l.pc.webPortOpen = false; },
+         1,
          "answers the discovery, but its web port 80 is closed"},
-        {"open-web outside the subnet", {"open-web", kBox}, [](CliLan& l) { l.box.netmask = "255.255.255.252"; }, 1,
+        {"open-web outside the subnet",
+         {"open-web", kBox},
+         [](CliLan& l) { l.box.netmask = "255.255.255.252"; },
+         1,
          "outside this PC's subnet"},
-        {"map outside the subnet", {"map", kBox, "HDD_1", "Z"}, [](CliLan& l) { l.box.netmask = "255.255.255.252"; },
-         1, "outside this PC's subnet"},
-        {"install outside the subnet", {"install-language", kBox, "950"},
-         [](CliLan& l) { l.box.netmask = "255.255.255.252"; }, 1, "outside this PC's subnet"},
+        {"map outside the subnet",
+         {"map", kBox, "HDD_1", "Z"},
+         [](CliLan& l) { l.box.netmask = "255.255.255.252"; },
+         1,
+         "outside this PC's subnet"},
+        {"install outside the subnet",
+         {"install-language", kBox, "950"},
+         [](CliLan& l) { l.box.netmask = "255.255.255.252"; },
+         1,
+         "outside this PC's subnet"},
         {"unmap a letter without a connection", {"unmap", "Z"}, nullptr, 1, "lumiscan-cli drives"},
     };
     for (const auto& row : rows) check(row);
@@ -328,8 +398,9 @@ TEST(CliOutput, AWriteErrorIsExitOneWithOneLine) {
     std::ostringstream err;
     CommandIo io{in, out, err, lan.pc};
     EXPECT_EQ(lumiscan::cli::runProgram({"discover", "--json"}, io), 1);
-    EXPECT_EQ(err.str(), "lumiscan-cli: standard output could not be written (a full disk or a closed pipe); "
-                         "the output is incomplete\n");
+    EXPECT_EQ(err.str(),
+              "lumiscan-cli: standard output could not be written (a full disk or a closed pipe); "
+              "the output is incomplete\n");
 }
 
 TEST(CliOutput, TraceLinesOnlyWithVerboseAndNotesNotWithQuiet) {
@@ -344,12 +415,12 @@ TEST(CliOutput, TraceLinesOnlyWithVerboseAndNotesNotWithQuiet) {
 
 TEST(CliHelp, HelpOfACommandIsItsOwnWithItsDeclaredArguments) {
     CliLan lan;
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"help", "set-static"},
-                                                 std::vector<std::string>{"set-static", "--help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"help", "set-static"}, std::vector<std::string>{"set-static", "--help"}}) {
         const auto result = lan.run(args);
         EXPECT_EQ(result.code, 0);
-        EXPECT_EQ(result.out.rfind("Usage: lumiscan-cli set-static BOX --ip A [--netmask M] --gateway G [--force]\n", 0),
-                  0u)
+        EXPECT_EQ(
+            result.out.rfind("Usage: lumiscan-cli set-static BOX --ip A [--netmask M] --gateway G [--force]\n", 0), 0u)
             << result.out;
         EXPECT_NE(result.out.find("  --force"), std::string::npos);
         EXPECT_NE(result.out.find("Examples:\n  lumiscan-cli set-static"), std::string::npos);

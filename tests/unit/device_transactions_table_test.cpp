@@ -72,19 +72,73 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
         int countedCycles;
         const char* request;  // the fixture of the bytes sent
     } rows[] = {
-        {"login query", &DeviceTransactions::loginQuery, false, 3, 4, {'a', 'd', 'm', 'i', 'n', 0x55, 0xAA}, 0, 4,
-         selectedIp, 11, "query_login_admin_empty_password.hex"},
-        {"device-detail query", &DeviceTransactions::deviceDetailQuery, false, 3, 3, {}, 11, 4, selectedIp, 21,
+        {"login query",
+         &DeviceTransactions::loginQuery,
+         false,
+         3,
+         4,
+         {'a', 'd', 'm', 'i', 'n', 0x55, 0xAA},
+         0,
+         4,
+         selectedIp,
+         11,
+         "query_login_admin_empty_password.hex"},
+        {"device-detail query",
+         &DeviceTransactions::deviceDetailQuery,
+         false,
+         3,
+         3,
+         {},
+         11,
+         4,
+         selectedIp,
+         21,
          "query_device_detail.hex"},
-        {"share-name query", &DeviceTransactions::shareNameQuery, false, 3, 12, {}, 11, 4, selectedIp, 21,
+        {"share-name query",
+         &DeviceTransactions::shareNameQuery,
+         false,
+         3,
+         12,
+         {},
+         11,
+         4,
+         selectedIp,
+         21,
          "query_share_name.hex"},
-        {"disk-state query", &DeviceTransactions::diskStateQuery, false, 3, 11, {}, 11, 4, selectedIp, 21,
+        {"disk-state query",
+         &DeviceTransactions::diskStateQuery,
+         false,
+         3,
+         11,
+         {},
+         11,
+         4,
+         selectedIp,
+         21,
          "query_disk_state.hex"},
-        {"codepage query", &DeviceTransactions::codepageQuery, false, 3, 9, {}, 11, 4, selectedIp, 11,
+        {"codepage query",
+         &DeviceTransactions::codepageQuery,
+         false,
+         3,
+         9,
+         {},
+         11,
+         4,
+         selectedIp,
+         11,
          "query_codepage.hex"},
         {"set-static-address", &DeviceTransactions::setStaticAddress, true, 5, 1, bytesOf("198.18.1.30"), 0, 6,
          "198.18.1.30", 101, "command_set_static_address.hex"},
-        {"set-DHCP-client", &DeviceTransactions::setDhcpClient, true, 5, 2, {}, 0, 6, std::nullopt, 101,
+        {"set-DHCP-client",
+         &DeviceTransactions::setDhcpClient,
+         true,
+         5,
+         2,
+         {},
+         0,
+         6,
+         std::nullopt,
+         101,
          "command_set_dhcp_client.hex"},
         {"set-codepage", &DeviceTransactions::setCodepage, true, 5, 8, bytesOf("950"), 0, 6, selectedIp, 11,
          "command_set_codepage_950.hex"},
@@ -116,10 +170,11 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
 
 TEST(TransactionTable, NoTransactionStartsAnExchangeWithoutTheSelectedRecord) {
     const Transaction all[] = {
-        &DeviceTransactions::loginQuery,      &DeviceTransactions::deviceDetailQuery, &DeviceTransactions::shareNameQuery,
-        &DeviceTransactions::diskStateQuery,  &DeviceTransactions::codepageQuery,     &DeviceTransactions::setStaticAddress,
-        &DeviceTransactions::setDhcpClient,   &DeviceTransactions::setCodepage,       &DeviceTransactions::command10,
-        &DeviceTransactions::command13,
+        &DeviceTransactions::loginQuery,     &DeviceTransactions::deviceDetailQuery,
+        &DeviceTransactions::shareNameQuery, &DeviceTransactions::diskStateQuery,
+        &DeviceTransactions::codepageQuery,  &DeviceTransactions::setStaticAddress,
+        &DeviceTransactions::setDhcpClient,  &DeviceTransactions::setCodepage,
+        &DeviceTransactions::command10,      &DeviceTransactions::command13,
     };
     for (auto call : all) {
         RecordingRig rig;
@@ -169,8 +224,7 @@ TEST(TransactionTable, EachReplyKindThroughTheRealExchange) {
     const Check movedTo77 = [](const SharedState& s) {
         EXPECT_EQ(s.selectedIp, "198.18.1.77");
         EXPECT_EQ(s.deviceList.begin()->ip, "198.18.1.77");
-        EXPECT_EQ(s.deviceList.begin()->deviceId,
-                  (wire::DeviceId{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 198, 18, 1, 77}));
+        EXPECT_EQ(s.deviceList.begin()->deviceId, (wire::DeviceId{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 198, 18, 1, 77}));
     };
     struct Case {
         const char* why;
@@ -208,7 +262,8 @@ TEST(TransactionTable, EachReplyKindThroughTheRealExchange) {
         {"login accepted", &DeviceTransactions::loginQuery, "query_reply_login_accepted.hex", 1, nullptr},
         {"login refused", &DeviceTransactions::loginQuery, "query_reply_login_refused.hex", 0, nullptr},
         {"login verdict 0xFF", &DeviceTransactions::loginQuery, "query_reply_login_negative.hex", -1, nullptr},
-        {"static: reply from the new address", &DeviceTransactions::setStaticAddress, "command_reply_new_address.hex", 1,
+        {"static: reply from the new address", &DeviceTransactions::setStaticAddress, "command_reply_new_address.hex",
+         1,
          [&](const SharedState& s) {
              movedTo77(s);
              EXPECT_EQ(s.deviceList.begin()->netmask, "255.255.255.0");
@@ -222,9 +277,11 @@ TEST(TransactionTable, EachReplyKindThroughTheRealExchange) {
              EXPECT_EQ(s.deviceList.begin()->gateway, "198.18.1.254");
          }},
         {"set-codepage", &DeviceTransactions::setCodepage, "command_reply.hex", 1, unmoved},
-        {"set-codepage, bytes behind offset 20", &DeviceTransactions::setCodepage, "command_reply_long.hex", 1, unmoved},
+        {"set-codepage, bytes behind offset 20", &DeviceTransactions::setCodepage, "command_reply_long.hex", 1,
+         unmoved},
         {"set-codepage, 20 bytes", &DeviceTransactions::setCodepage, "command_reply_short.hex", 0, unmoved},
-        {"set-codepage, another address", &DeviceTransactions::setCodepage, "command_reply_new_address.hex", 0, unmoved},
+        {"set-codepage, another address", &DeviceTransactions::setCodepage, "command_reply_new_address.hex", 0,
+         unmoved},
         {"set-codepage, a query reply", &DeviceTransactions::setCodepage, "query_reply_codepage_950.hex", 0, unmoved},
         {"command 10", &DeviceTransactions::command10, "command_reply.hex", 1, unmoved},
         {"command 13", &DeviceTransactions::command13, "command_reply.hex", 1, unmoved},

@@ -56,7 +56,11 @@ TEST(HardeningReplies, DiscoveryRepliesThatLieAboutTheirLengths) {
         {"name length 0 with bytes behind it", false, "IGNORED", 0u, {}, ""},
         {"255 characters fill the record", false, std::string(255, 'a'), {}, {}, std::string(255, 'a')},
         {"256 characters are cut to 255", false, std::string(256, 'b'), {}, {}, std::string(255, 'b')},
-        {"4096 characters: the receiver reads 4096 bytes, the record keeps 255", false, name4096, {}, {},
+        {"4096 characters: the receiver reads 4096 bytes, the record keeps 255",
+         false,
+         name4096,
+         {},
+         {},
          std::string(255, 'N')},
         {"length 2^32-1 over a short name", false, "SHORT", 0xFFFFFFFFu, {}, "SHORT"},
         {"length 2^32-1, extended reply", true, "EXT", 0xFFFFFFFFu, {}, "EXT"},
@@ -71,12 +75,12 @@ TEST(HardeningReplies, DiscoveryRepliesThatLieAboutTheirLengths) {
     };
     for (const auto& c : cases) {
         Rig rig;
-        wire::Bytes reply =
-            c.extended ? wire::buildExtendedDiscoveryReply(rig.layer.clientId(), kBoxId, '0', "255.255.255.0",
-                                                           "198.18.1.1", 3, 3, c.name)
-                       : wire::buildDiscoveryReply(rig.layer.clientId(), kBoxId, '0', "255.255.255.0", "198.18.1.1",
-                                                   c.name);
-        if (c.length) putLength(reply, c.extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength, *c.length);
+        wire::Bytes reply = c.extended ? wire::buildExtendedDiscoveryReply(rig.layer.clientId(), kBoxId, '0',
+                                                                           "255.255.255.0", "198.18.1.1", 3, 3, c.name)
+                                       : wire::buildDiscoveryReply(rig.layer.clientId(), kBoxId, '0', "255.255.255.0",
+                                                                   "198.18.1.1", c.name);
+        if (c.length)
+            putLength(reply, c.extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength, *c.length);
         if (c.size) reply.resize(*c.size, 'A');
         auto record = rig.discoverWith(std::move(reply));
         ASSERT_EQ(record.has_value(), c.expected.has_value()) << c.why;
@@ -106,10 +110,14 @@ TEST(HardeningDiscovery, FortyBoxesAnsweringAtOnceListTheFirstThirtyTwoRead) {
     int itf = net.addInterface({198, 18, 1, 2});
     ASSERT_TRUE(layer.startNetwork());
     for (int n = 0; n < 40; ++n) {
-        wire::DeviceId id = {2, 0, 0, 0, 0, static_cast<std::uint8_t>(n), 198, 18, 1, static_cast<std::uint8_t>(100 + n)};
+        wire::DeviceId id = {
+            2, 0, 0, 0, 0, static_cast<std::uint8_t>(n), 198, 18, 1, static_cast<std::uint8_t>(100 + n)};
         // Both copies of the request are answered, in a jumbled order.
-        for (auto at : {std::chrono::microseconds(100'000 + 997 * ((n * 7) % 40)), std::chrono::microseconds(150'000 + n)})
-            net.deliver(itf, at, wire::buildDiscoveryReply(layer.clientId(), id, '0', "255.255.255.0", "", "BOX-" + std::to_string(n)));
+        for (auto at :
+             {std::chrono::microseconds(100'000 + 997 * ((n * 7) % 40)), std::chrono::microseconds(150'000 + n)})
+            net.deliver(
+                itf, at,
+                wire::buildDiscoveryReply(layer.clientId(), id, '0', "255.255.255.0", "", "BOX-" + std::to_string(n)));
     }
     std::vector<std::string> readOrder;
     for (const auto& arrival : net.interface(itf).inbox) {

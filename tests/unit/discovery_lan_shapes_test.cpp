@@ -55,7 +55,7 @@ wire::Bytes queryReply(const std::uint8_t* client, Octets address) {
 }
 
 struct Box {
-    int lan;                          // heard by every entry on that LAN
+    int lan;  // heard by every entry on that LAN
     Octets address;
     std::string name;
     std::chrono::microseconds delay;  // from each discovery request to the box's reply
@@ -78,16 +78,14 @@ struct LanShape {
     int entries;
     std::vector<Box> boxes;
     std::vector<Burst> bursts;
-    std::vector<std::string> rows;  // "ip name @entry", the list both runs must make
+    std::vector<std::string> rows;     // "ip name @entry", the list both runs must make
     std::vector<int> lanOfEntry = {};  // empty: entry i alone on LAN i
     [[nodiscard]] int lanOf(int entry) const {
         return lanOfEntry.empty() ? entry : lanOfEntry[static_cast<std::size_t>(entry)];
     }
 };
 
-Octets address(int lan, int host) {
-    return {198, 18, static_cast<std::uint8_t>(lan), static_cast<std::uint8_t>(host)};
-}
+Octets address(int lan, int host) { return {198, 18, static_cast<std::uint8_t>(lan), static_cast<std::uint8_t>(host)}; }
 
 // The boxes answer every discovery request on their LAN, relative to its
 // sending time, into every entry on that LAN; a burst follows the first
@@ -110,8 +108,7 @@ void answerAsTheShapeSays(FakeNetwork& net, const LanShape& shape) {
             for (int k = 0; k < burst.count; ++k) {
                 const auto at = now + 1ms + k * burst.spacing;
                 const Octets from = address(200, k + 1);
-                if (burst.kind == Burst::QueryReplies)
-                    net.deliver(entry, at, queryReply(client, from));
+                if (burst.kind == Burst::QueryReplies) net.deliver(entry, at, queryReply(client, from));
                 else
                     net.deliver(entry, at, discoveryReply(client, 9, from, '0', "burst-" + std::to_string(k + 1)),
                                 burst.kind == Burst::FailingReads && k % 2 == 0);
@@ -147,8 +144,8 @@ struct Outcome {
 std::vector<Row> rowsOf(const DeviceList& devices) {
     std::vector<Row> rows;
     for (const auto& d : devices)
-        rows.push_back({d.name.str(), d.ip.str(), d.netmask.str(), d.gateway.str(), d.dhcp.str(), d.deviceId,
-                        d.interfaceIndex});
+        rows.push_back(
+            {d.name.str(), d.ip.str(), d.netmask.str(), d.gateway.str(), d.dhcp.str(), d.deviceId, d.interfaceIndex});
     return rows;
 }
 
@@ -184,8 +181,8 @@ std::vector<Turn> discoverOneAfterAnother(NetworkLayer& layer, DeviceList& devic
             const auto poll = layer.pollOnce(i, NetworkLayer::kCycleWait, datagram);
             if (poll == NetworkLayer::Poll::ReadFailed) continue;
             wire::DiscoveryReply reply;
-            if (poll == NetworkLayer::Poll::Datagram &&
-                acceptDiscoveryReply(datagram, layer.clientId(), 3, 3, reply) && !devices.containsDevice(reply.ip)) {
+            if (poll == NetworkLayer::Poll::Datagram && acceptDiscoveryReply(datagram, layer.clientId(), 3, 3, reply) &&
+                !devices.containsDevice(reply.ip)) {
                 const char flag[2] = {reply.dhcpFlag, '\0'};
                 devices.appendDevice(reply.name, reply.ip, reply.netmask, reply.gateway, flag, reply.deviceId, i);
             }
@@ -301,7 +298,8 @@ std::vector<LanShape> lanShapes() {
         // The 32 datagrams entry 1 reads: BUSY-1's first reply and the
         // flood's first 31; BUSY-1's answer to the second request is not
         // among them.
-        for (int k = 1; k <= 31; ++k) flood.rows.push_back("198.18.200." + std::to_string(k) + " burst-" + std::to_string(k) + " @1");
+        for (int k = 1; k <= 31; ++k)
+            flood.rows.push_back("198.18.200." + std::to_string(k) + " burst-" + std::to_string(k) + " @1");
         flood.rows.push_back("198.18.3.20 QUIET-2 @2");
         shapes.push_back(flood);
     }
@@ -433,23 +431,29 @@ TEST(DiscoveryLanShapes, EntriesThatMayHearEachOtherListenInOneGroup) {
          {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 2, 2}, {255, 255, 255, 0}, 3}},
          {{0}, {1}}},
         {"wired and Wi-Fi in one subnet",
-         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 9, 9}, {255, 255, 0, 0}, 4},
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2},
+          {{198, 18, 9, 9}, {255, 255, 0, 0}, 4},
           {{198, 18, 1, 3}, {255, 255, 255, 0}, 3}},
          {{0, 1, 2}}},
         {"two addresses of one interface, other subnets",
-         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 3, 2}, {255, 255, 255, 0}, 5},
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2},
+          {{198, 18, 3, 2}, {255, 255, 255, 0}, 5},
           {{198, 19, 7, 2}, {255, 255, 255, 0}, 2}},
          {{0, 2}, {1}}},
         {"linked through a chain: 0-2 by subnet, 2-3 by interface",
-         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 4, 2}, {255, 255, 255, 0}, 6},
-          {{198, 18, 1, 3}, {255, 255, 255, 0}, 3}, {{198, 18, 5, 2}, {255, 255, 255, 0}, 3}},
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2},
+          {{198, 18, 4, 2}, {255, 255, 255, 0}, 6},
+          {{198, 18, 1, 3}, {255, 255, 255, 0}, 3},
+          {{198, 18, 5, 2}, {255, 255, 255, 0}, 3}},
          {{0, 2, 3}, {1}}},
         {"a /32 inside another's subnet shares it; a VPN's /32 elsewhere is apart",
-         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 18, 1, 200}, {255, 255, 255, 255}, 7},
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2},
+          {{198, 18, 1, 200}, {255, 255, 255, 255}, 7},
           {{198, 19, 50, 1}, {255, 255, 255, 255}, 8}},
          {{0, 1}, {2}}},
         {"an unknown netmask may share any LAN",
-         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2}, {{198, 19, 1, 2}, {0, 0, 0, 0}, 3},
+         {{{198, 18, 1, 2}, {255, 255, 255, 0}, 2},
+          {{198, 19, 1, 2}, {0, 0, 0, 0}, 3},
           {{198, 18, 8, 2}, {255, 255, 255, 0}, 4}},
          {{0, 1, 2}}},
     };

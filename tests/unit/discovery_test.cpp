@@ -20,7 +20,8 @@ struct DiscoveryFixture : ::testing::Test {
 
     void start() { ASSERT_TRUE(layer.startNetwork()); }
 
-    wire::Bytes device(std::uint8_t last, std::string_view name, char dhcp = '0', const wire::ClientId* client = nullptr) {
+    wire::Bytes device(std::uint8_t last, std::string_view name, char dhcp = '0',
+                       const wire::ClientId* client = nullptr) {
         wire::DeviceId id{9, 9, 9, 9, 9, last, 198, 18, 1, last};
         return wire::buildDiscoveryReply(client ? *client : layer.clientId(), id, dhcp, "255.255.255.0", "198.18.1.1",
                                          name);
@@ -66,7 +67,7 @@ TEST_F(DiscoveryFixture, FirstReplyPerAddressWinsInReadOrderAcrossEntries) {
     int b = net.addInterface({198, 18, 2, 2});
     start();
     net.deliver(a, 100ms, device(20, "first"));
-    net.deliver(a, 110ms, device(20, "second copy"));   // answered both sends
+    net.deliver(a, 110ms, device(20, "second copy"));  // answered both sends
     net.deliver(a, 120ms, device(21, "other"));
     // Entry 1 hears the same address at the same moment: entry 0 still wins.
     net.deliver(b, 100ms, device(20, "seen again on entry 1"));

@@ -57,8 +57,7 @@ const std::vector<HintCase> kCases = {
     {"ufw without the rule, profile installed",
      {Firewall::ufw, PortVerdict::closed, "", true},
      {"drops the boxes' replies", "ufw is enabled", "sudo ufw allow lumiscan"}},
-    {"ufw without the rule, no profile", {Firewall::ufw, PortVerdict::closed, "", false},
-     {"sudo ufw allow 13579/udp"}},
+    {"ufw without the rule, no profile", {Firewall::ufw, PortVerdict::closed, "", false}, {"sudo ufw allow 13579/udp"}},
     {"ufw enabled, rules not readable",
      {Firewall::ufw, PortVerdict::unknown, "", true},
      {"ufw is enabled; if it does not allow UDP port 13579", "sudo ufw allow lumiscan"},
@@ -71,8 +70,8 @@ const std::vector<HintCase> kCases = {
      {"may drop", "sudo nft insert rule inet filter input udp dport 13579 accept"}},
     {"nothing could be seen",
      {Firewall::unknown, PortVerdict::unknown, "", false},
-     {"if this PC's firewall drops inbound UDP port 13579", "firewall-cmd --add-service=lumiscan",
-      "ufw allow lumiscan", "udp dport 13579 accept"}},
+     {"if this PC's firewall drops inbound UDP port 13579", "firewall-cmd --add-service=lumiscan", "ufw allow lumiscan",
+      "udp dport 13579 accept"}},
 };
 
 TEST(FirewallHint, SaysWhatTheFirewallDoesAndTheCommandThatAllowsTheReplies) {

@@ -43,8 +43,8 @@ TEST(FirewalldZones, TheDefaultAndActiveZonesMustAllowThePort) {
          PortVerdict::allowed, ""},
         {"port range", zone("public (default, active)", "default", "ssh", "13000-14000/udp"), "public",
          PortVerdict::allowed, ""},
-        {"tcp only", zone("public (default, active)", "default", "ssh", "13579/tcp"), "public",
-         PortVerdict::closed, "public"},
+        {"tcp only", zone("public (default, active)", "default", "ssh", "13579/tcp"), "public", PortVerdict::closed,
+         "public"},
         {"trusted zone", zone("trusted (default, active)", "ACCEPT", "", ""), "trusted", PortVerdict::allowed, ""},
         {"an inactive zone does not count",
          zone("public (default, active)", "default", "lumiscan", "") + zone("work", "default", "", ""), "public",
@@ -72,7 +72,8 @@ TEST(FirewalldZones, TheDefaultAndActiveZonesMustAllowThePort) {
 // --- ufw ------------------------------------------------------------------
 
 TEST(UfwFiles, EnabledAndTheDefaultInputPolicy) {
-    EXPECT_TRUE(readUfwEnabled("# /etc/ufw/ufw.conf\n#\n\n# Set to yes to start on boot.\nENABLED=yes\nLOGLEVEL=low\n"));
+    EXPECT_TRUE(
+        readUfwEnabled("# /etc/ufw/ufw.conf\n#\n\n# Set to yes to start on boot.\nENABLED=yes\nLOGLEVEL=low\n"));
     EXPECT_FALSE(readUfwEnabled("ENABLED=no\nLOGLEVEL=low\n"));
     EXPECT_FALSE(readUfwEnabled("#ENABLED=yes\n"));
     EXPECT_EQ(readUfwInputPolicyDrops("IPV6=yes\nDEFAULT_INPUT_POLICY=\"DROP\"\nDEFAULT_OUTPUT_POLICY=\"ACCEPT\"\n"),
@@ -107,8 +108,8 @@ TEST(UfwFiles, TheFirstRuleForTheInboundUdpPortDecides) {
          PortVerdict::allowed},
         {"a range and a list", "### tuple ### allow udp 5353,13000:14000 0.0.0.0/0 any 0.0.0.0/0 in\n",
          PortVerdict::allowed},
-        {"from the LAN on one interface",
-         "### tuple ### allow udp 13579 0.0.0.0/0 any 198.18.1.0/24 in_eth0\n", PortVerdict::allowed},
+        {"from the LAN on one interface", "### tuple ### allow udp 13579 0.0.0.0/0 any 198.18.1.0/24 in_eth0\n",
+         PortVerdict::allowed},
         {"tcp only", "### tuple ### allow tcp 13579 0.0.0.0/0 any 0.0.0.0/0 in\n", PortVerdict::closed},
         {"outbound only", "### tuple ### allow udp 13579 0.0.0.0/0 any 0.0.0.0/0 out\n", PortVerdict::closed},
         {"a deny first",
@@ -129,7 +130,8 @@ TEST(UfwFiles, TheFirstRuleForTheInboundUdpPortDecides) {
 
 std::string inetInput(const std::string& policy, const std::string& rules) {
     return "table inet filter {\n\tchain input {\n\t\ttype filter hook input priority filter; policy " + policy +
-           ";\n" + rules + "\t}\n\n\tchain forward {\n\t\ttype filter hook forward priority filter; policy drop;\n"
+           ";\n" + rules +
+           "\t}\n\n\tchain forward {\n\t\ttype filter hook forward priority filter; policy drop;\n"
            "\t}\n\n\tchain output {\n\t\ttype filter hook output priority filter; policy accept;\n\t}\n}\n";
 }
 
@@ -147,9 +149,8 @@ TEST(NftRuleset, EveryInputChainMustAcceptANewUdpDatagramToThePort) {
          "\t\toifname \"eth0\" masquerade\n\t}\n}\n",
          Firewall::none, PortVerdict::allowed, ""},
         {"Debian's stock /etc/nftables.conf", inetInput("accept", ""), Firewall::nftables, PortVerdict::allowed, ""},
-        {"a drop rule for the port",
-         inetInput("accept", "\t\tudp dport 13579 counter packets 4 bytes 400 drop\n"), Firewall::nftables,
-         PortVerdict::closed, "inet filter input"},
+        {"a drop rule for the port", inetInput("accept", "\t\tudp dport 13579 counter packets 4 bytes 400 drop\n"),
+         Firewall::nftables, PortVerdict::closed, "inet filter input"},
         {"a workstation's policy drop",
          inetInput("drop",
                    "\t\tct state established,related accept\n\t\tct state invalid drop\n\t\tiif \"lo\" accept\n"
@@ -162,9 +163,8 @@ TEST(NftRuleset, EveryInputChainMustAcceptANewUdpDatagramToThePort) {
          Firewall::nftables, PortVerdict::allowed, ""},
         {"a range", inetInput("drop", "\t\tmeta l4proto udp udp dport 13000-14000 accept\n"), Firewall::nftables,
          PortVerdict::allowed, ""},
-        {"reject with an icmp type",
-         inetInput("accept", "\t\tmeta l4proto udp reject with icmp port-unreachable\n"), Firewall::nftables,
-         PortVerdict::closed, "inet filter input"},
+        {"reject with an icmp type", inetInput("accept", "\t\tmeta l4proto udp reject with icmp port-unreachable\n"),
+         Firewall::nftables, PortVerdict::closed, "inet filter input"},
         {"a named set",
          "table inet filter {\n\tset lan_ports {\n\t\ttype inet_service\n\t\telements = { 137, 138,\n"
          "\t\t\t     13579 }\n\t}\n\n\tchain input {\n\t\ttype filter hook input priority filter; policy drop;\n"
@@ -186,10 +186,10 @@ TEST(NftRuleset, EveryInputChainMustAcceptANewUdpDatagramToThePort) {
          inetInput("accept", "") +
              "table ip guard {\n\tchain in {\n\t\ttype filter hook input priority 10; policy drop;\n\t}\n}\n",
          Firewall::nftables, PortVerdict::closed, "ip guard in"},
-        {"an address match cannot be judged",
-         inetInput("drop", "\t\tip saddr 198.18.1.0/24 accept\n"), Firewall::nftables, PortVerdict::unknown, ""},
-        {"an address match that ends the same either way",
-         inetInput("accept", "\t\tip saddr 198.18.9.9 accept\n"), Firewall::nftables, PortVerdict::allowed, ""},
+        {"an address match cannot be judged", inetInput("drop", "\t\tip saddr 198.18.1.0/24 accept\n"),
+         Firewall::nftables, PortVerdict::unknown, ""},
+        {"an address match that ends the same either way", inetInput("accept", "\t\tip saddr 198.18.9.9 accept\n"),
+         Firewall::nftables, PortVerdict::allowed, ""},
         {"a verdict map cannot be judged",
          inetInput("drop", "\t\tct state vmap { invalid : drop, established : accept, related : accept }\n"),
          Firewall::nftables, PortVerdict::unknown, ""},

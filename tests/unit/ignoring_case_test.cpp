@@ -30,8 +30,8 @@ TEST(EqualIgnoringCase, OnlyTheAsciiLettersFold) {
         {std::string("a\0b", 3), "a", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << ::testing::PrintToString(c.a) << " "
-                                                        << ::testing::PrintToString(c.b);
+        EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal)
+            << ::testing::PrintToString(c.a) << " " << ::testing::PrintToString(c.b);
         EXPECT_EQ(equalIgnoringCase(c.b, c.a), c.equal) << "either way round";
     }
 }

@@ -11,8 +11,8 @@
 #include "cli/json_writer.h"
 
 using lumiscan::cli::jsonDocument;
-using lumiscan::cli::JsonValue;
 using lumiscan::cli::jsonString;
+using lumiscan::cli::JsonValue;
 
 TEST(JsonString, HostileBoxNames) {
     struct Case {
@@ -104,13 +104,11 @@ TEST(JsonDocument, LayoutAndHostileNamesAsTheCommandsPrintThem) {
          "{\"ideok\": \"1\", \"codepage\": null, \"sharename\": \"HDD\"}\n"},
         {"controls, the short forms of the library not used", JsonValue::array({"a\nb\rc\td\x08\x0c"}),
          "[\"a\\u000ab\\u000dc\\u0009d\\u0008\\u000c\"]\n"},
-        {"NUL, ESC, DEL", JsonValue::array({std::string("\0\x1b[2J\x7f", 6)}),
-         "[\"\\u0000\\u001b[2J\\u007f\"]\n"},
+        {"NUL, ESC, DEL", JsonValue::array({std::string("\0\x1b[2J\x7f", 6)}), "[\"\\u0000\\u001b[2J\\u007f\"]\n"},
         {"C1 controls as UTF-8", JsonValue::array({"\xc2\x80\xc2\x9b\xc2\x9f\xc2\xa0"}),
          "[\"\\u0080\\u009b\\u009f\xc2\xa0\"]\n"},
         {"a Latin-1 byte beside the same letter in UTF-8: still told apart",
-         JsonValue::array({{{"name", "caf\xe9 caf\xc3\xa9"}}}),
-         "[\n  {\"name\": \"caf\\u00e9 caf\xc3\xa9\"}\n]\n"},
+         JsonValue::array({{{"name", "caf\xe9 caf\xc3\xa9"}}}), "[\n  {\"name\": \"caf\\u00e9 caf\xc3\xa9\"}\n]\n"},
         {"invalid UTF-8 that would make the library throw", JsonValue{{"sharename", "\xff\xfe\x9b\xe6\x97"}},
          "{\"sharename\": \"\\u00ff\\u00fe\\u009b\\u00e6\\u0097\"}\n"},
         {"a name that tries to add a key",

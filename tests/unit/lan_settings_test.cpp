@@ -134,11 +134,11 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
     EXPECT_TRUE(box.requests.empty());
     EXPECT_TRUE(state.adminLogin);
     EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{{AddressKind::Ip, 3},
-                                                                   {AddressKind::Ip, 3},
-                                                                   {AddressKind::Netmask, 0},
-                                                                   {AddressKind::Gateway, 3},
-                                                                   {AddressKind::Netmask, 2},
-                                                                   {AddressKind::Netmask, 2}}));
+                                                                  {AddressKind::Ip, 3},
+                                                                  {AddressKind::Netmask, 0},
+                                                                  {AddressKind::Gateway, 3},
+                                                                  {AddressKind::Netmask, 2},
+                                                                  {AddressKind::Netmask, 2}}));
 }
 
 TEST_F(LanSettingsFixture, EveryPrefixNetmaskPassesAndZeroMaskAcceptsAnyGateway) {

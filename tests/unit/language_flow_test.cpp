@@ -37,7 +37,8 @@ struct FlowFixture : ::testing::Test, OneBoxLan {
         s.planFor = [](int language, int generation) {
             InstallPlan plan;
             plan.codepageText = std::string(kLanguages[static_cast<std::size_t>(language)].codepageText);
-            plan.files = {{151, "codepage.950"}, {generation == 1 ? 153 : 174, generation == 1 ? "nls_cp950.o" : "nls_cp950.ko"},
+            plan.files = {{151, "codepage.950"},
+                          {generation == 1 ? 153 : 174, generation == 1 ? "nls_cp950.o" : "nls_cp950.ko"},
                           {156, "unicode_map.950"}};
             return plan;
         };
@@ -69,11 +70,16 @@ TEST_F(FlowFixture, DiskStateAnswersDecideTheFlow) {
         int queries;
         std::vector<std::string> events;
     } cases[] = {
-        {{"1"}, DiskState::NoDrive, 1,
-         {"message:No hard drives were detected.\nPlease verify that the hard drives are properly connected before continuing."}},
+        {{"1"},
+         DiskState::NoDrive,
+         1,
+         {"message:No hard drives were detected.\nPlease verify that the hard drives are properly connected before "
+          "continuing."}},
         {{"2"}, DiskState::NotFormatted, 1, {"message:Please format hard drive.", "start:explorer http://198.18.1.20"}},
         {{"4"}, DiskState::AlreadyEnabled, 1, {"message:Unicode language support is already enabled on this device"}},
-        {{"0", "9", "x", "", "", "", "", "", "", ""}, DiskState::NotSupported, 10,
+        {{"0", "9", "x", "", "", "", "", "", "", ""},
+         DiskState::NotSupported,
+         10,
          {"message:Multi-language options are not supported on this device."}},
         {{"0", "", "3"}, DiskState::Ready, 3, {}},
     };
@@ -199,7 +205,8 @@ TEST_F(FlowFixture, ABuildWithoutLanguageFilesSaysSoAndLeavesTheBoxAlone) {
     EXPECT_TRUE(state.copyFailed);
     EXPECT_TRUE(written.empty());
     EXPECT_TRUE(box.requests.empty());
-    EXPECT_EQ(ui.events, (std::vector<std::string>{"end loading", "message:" + std::string(kNoLanguageFilesMessage) + "|icon"}));
+    EXPECT_EQ(ui.events,
+              (std::vector<std::string>{"end loading", "message:" + std::string(kNoLanguageFilesMessage) + "|icon"}));
 }
 
 namespace {

@@ -20,9 +20,9 @@
 namespace {
 
 struct Ending {
-    int status = -1;       // exit status of the child
-    bool echoOn = false;   // of the terminal after it
-    std::string screen;    // what it left on the terminal
+    int status = -1;      // exit status of the child
+    bool echoOn = false;  // of the terminal after it
+    std::string screen;   // what it left on the terminal
 };
 
 // The child takes the pseudo terminal as standard input and error, gets
@@ -54,7 +54,8 @@ Ending endBySignal(int signal, bool echoOff, bool openLine) {
     ending.echoOn = (settings.c_lflag & ECHO) != 0;
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     char buffer[256];
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) ending.screen.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        ending.screen.append(buffer, static_cast<std::size_t>(n));
     ::close(master);
     ::close(slave);
     return ending;

@@ -87,11 +87,14 @@ TEST_F(ExchangeFixture, WhatCostsACycle) {
         bool failRead;
         int pausesBeforeReply;  // pauses taken before the real reply at 15 ms is read
     } cases[] = {
-        {"other opcode is skipped without a cycle", [](ExchangeRig& f) { return f.reply(wire::kCommandReply); }, false, 0},
+        {"other opcode is skipped without a cycle", [](ExchangeRig& f) { return f.reply(wire::kCommandReply); }, false,
+         0},
         {"failed read is not counted", [](ExchangeRig& f) { return f.reply(wire::kQueryReply); }, true, 0},
         {"foreign client id counts", [](ExchangeRig& f) { return f.foreignReply(); }, false, 1},
         {"another device's address counts",
-         [](ExchangeRig& f) { return f.reply(wire::kQueryReply, wire::DeviceId{1, 2, 3, 4, 5, 6, 198, 18, 1, 99}); },
+         [](ExchangeRig& f) {
+             return f.reply(wire::kQueryReply, wire::DeviceId{1, 2, 3, 4, 5, 6, 198, 18, 1, 99});
+         },
          false, 1},
     };
     for (const auto& c : cases) {

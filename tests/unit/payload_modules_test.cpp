@@ -54,8 +54,8 @@ bool containsText(std::span<const std::uint8_t> bytes, std::string_view text) {
 
 // The relocation types each kernel's loader applies (2.4: modutils' insmod).
 const std::set<std::uint32_t> kArmRelocations = {1 /*PC24*/, 2 /*ABS32*/};
-const std::set<std::uint32_t> kPowerPcRelocations = {1 /*ADDR32*/, 4 /*ADDR16_LO*/, 5 /*ADDR16_HI*/,
-                                                      6 /*ADDR16_HA*/, 10 /*REL24*/};
+const std::set<std::uint32_t> kPowerPcRelocations = {1 /*ADDR32*/, 4 /*ADDR16_LO*/, 5 /*ADDR16_HI*/, 6 /*ADDR16_HA*/,
+                                                     10 /*REL24*/};
 
 }  // namespace
 
@@ -100,16 +100,15 @@ TEST(PayloadModules, ElfHeaderModinfoAndSourceOfEveryModule) {
             allowedUndefined.insert("__this_module");  // insmod provides it
             // insmod finds the records by these symbols.
             for (std::string_view record : {"__module_kernel_version", "__module_license"}) {
-                EXPECT_TRUE(std::any_of(elf->symbols.begin(), elf->symbols.end(),
-                                        [&](const ElfModule::Symbol& s) { return s.name == record; }))
-                    << record;
+                EXPECT_TRUE(std::any_of(elf->symbols.begin(), elf->symbols.end(), [&](const ElfModule::Symbol& s) {
+                    return s.name == record;
+                })) << record;
             }
         } else {
             EXPECT_EQ(elf->machine, ElfModule::kMachineArm);
             EXPECT_FALSE(elf->bigEndian);
-            EXPECT_EQ(elf->modinfoValue("vermagic"), facts.kernel == Kernel::Linux266
-                                                         ? "2.6.6-arm2 ARMv5 gcc-3.3"
-                                                         : "2.6.12.6-arm1 ARMv5 gcc-3.3");
+            EXPECT_EQ(elf->modinfoValue("vermagic"),
+                      facts.kernel == Kernel::Linux266 ? "2.6.6-arm2 ARMv5 gcc-3.3" : "2.6.12.6-arm1 ARMv5 gcc-3.3");
             EXPECT_EQ(elf->modinfoValue("depends"), "");
             // The old ABI: no EABI version in the flags.
             EXPECT_EQ(elf->flags & 0xFF000000u, 0u);
@@ -235,8 +234,8 @@ TEST(PayloadModules, ModuleRecordOfThe26ModulesInEachKernelsLayout) {
     std::map<Kernel, int> checked;
     for (const auto* m : modules()) {
         const ModuleFacts facts = factsOf(m->installedName);
-        const auto layout = std::find_if(layouts.begin(), layouts.end(),
-                                         [&](const Layout& l) { return l.kernel == facts.kernel; });
+        const auto layout =
+            std::find_if(layouts.begin(), layouts.end(), [&](const Layout& l) { return l.kernel == facts.kernel; });
         if (layout == layouts.end()) continue;
         SCOPED_TRACE(std::string(m->installedName));
         auto links = moduleRecordLinks(m->bytes);
@@ -254,9 +253,9 @@ TEST(PayloadModules, ModulesThatLoadTheirBaseTable) {
     // The 2.4 alias modules are the project's own: each registers its name
     // with the tables of its base codepage. euc-jp loads cp932 in every build.
     const std::map<std::string, std::pair<std::string, std::string>> loaders = {
-        {"nls_sjis.o", {"sjis", "cp932"}},    {"nls_gb2312.o", {"gb2312", "cp936"}},
-        {"nls_euc-kr.o", {"euc-kr", "cp949"}}, {"nls_big5.o", {"big5", "cp950"}},
-        {"nls_euc-jp.o", {"euc-jp", "cp932"}}, {"nls_euc-jp.ko", {"euc-jp", "cp932"}},
+        {"nls_sjis.o", {"sjis", "cp932"}},        {"nls_gb2312.o", {"gb2312", "cp936"}},
+        {"nls_euc-kr.o", {"euc-kr", "cp949"}},    {"nls_big5.o", {"big5", "cp950"}},
+        {"nls_euc-jp.o", {"euc-jp", "cp932"}},    {"nls_euc-jp.ko", {"euc-jp", "cp932"}},
         {"nls_euc-jp_12.ko", {"euc-jp", "cp932"}}};
     for (const auto* m : modules()) {
         SCOPED_TRACE(std::string(m->installedName));
@@ -276,7 +275,8 @@ TEST(PayloadModules, ModulesThatLoadTheirBaseTable) {
 // binutils' readelf, independent of the project's reader, on every module.
 TEST(PayloadModules, ReadelfAgreesOnMachineByteOrderAndModinfo) {
     if (std::system("readelf --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "binutils' readelf is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / ("lumiscan-payload-modules-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumiscan-payload-modules-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const auto* m : modules()) {
         SCOPED_TRACE(std::string(m->installedName));

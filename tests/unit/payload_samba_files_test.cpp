@@ -77,7 +77,8 @@ TEST(PayloadSambaFiles, UnicodeMap866IsTheCodepageDefinitionByteForByte) {
     auto definition = payload(169);
     ASSERT_EQ(map866.size(), 588u);
     EXPECT_TRUE(std::equal(map866.begin(), map866.end(), definition.begin(), definition.end()));
-    EXPECT_EQ(std::vector<std::uint8_t>(map866.begin(), map866.begin() + 4), (std::vector<std::uint8_t>{1, 0, 0x62, 3}));
+    EXPECT_EQ(std::vector<std::uint8_t>(map866.begin(), map866.begin() + 4),
+              (std::vector<std::uint8_t>{1, 0, 0x62, 3}));
 }
 
 TEST(PayloadSambaFiles, UnicodeMapHeadersAndSizes) {
@@ -120,7 +121,7 @@ TEST(PayloadSambaFiles, CodepageDefinition850HighCasePairsThenOneValidByte) {
         previous = lower;
     }
     EXPECT_EQ(map850.toUcs2(file->entries.front().lower), 0xE0);  // a grave
-    EXPECT_EQ(map850.toUcs2(file->entries[29].lower), 0xFE);       // thorn
+    EXPECT_EQ(map850.toUcs2(file->entries[29].lower), 0xFE);      // thorn
     const auto& last = file->entries.back();
     EXPECT_EQ(last.lower, 0x9C);
     EXPECT_EQ(last.upper, 0);
@@ -182,7 +183,8 @@ TEST(PayloadSambaFiles, ReverseTablesStartAsUnderscoreAndTheLastCodeWins) {
             if (std::uint16_t u = map.toUcs2(code)) expected[u] = static_cast<std::uint16_t>(code);
         }
         std::size_t differences = 0;
-        for (std::size_t u = 0; u < 65536; ++u) differences += map.fromUcs2(static_cast<std::uint16_t>(u)) != expected[u];
+        for (std::size_t u = 0; u < 65536; ++u)
+            differences += map.fromUcs2(static_cast<std::uint16_t>(u)) != expected[u];
         EXPECT_EQ(differences, 0u);
     }
 }
@@ -215,9 +217,9 @@ TEST(PayloadSambaFiles, ForwardTablesOfTheSingleByteCodepages) {
         EXPECT_EQ(map850.toUcs2(b), b);
         EXPECT_EQ(koi8r.toUcs2(b), b);
     }
-    EXPECT_EQ(map850.toUcs2(0x80), 0xC7);   // C cedilla
-    EXPECT_EQ(map850.toUcs2(0x9C), 0xA3);   // pound sign
-    EXPECT_EQ(koi8r.toUcs2(0xC1), 0x430);   // small a
-    EXPECT_EQ(koi8r.toUcs2(0xE1), 0x410);   // capital A
+    EXPECT_EQ(map850.toUcs2(0x80), 0xC7);  // C cedilla
+    EXPECT_EQ(map850.toUcs2(0x9C), 0xA3);  // pound sign
+    EXPECT_EQ(koi8r.toUcs2(0xC1), 0x430);  // small a
+    EXPECT_EQ(koi8r.toUcs2(0xE1), 0x410);  // capital A
     EXPECT_EQ(map850.fromUcs2(0xC7), 0x80);
 }

@@ -40,7 +40,8 @@ public:
 
 Timeline adds(int count, const std::string& credentials, char letter = 'Z',
               const std::string& remote = "\\\\BOX-1\\HDD_1") {
-    return Timeline(static_cast<std::size_t>(count), std::string("add ") + letter + " " + remote + " as " + credentials);
+    return Timeline(static_cast<std::size_t>(count),
+                    std::string("add ") + letter + " " + remote + " as " + credentials);
 }
 
 Timeline operator+(Timeline a, const Timeline& b) {
@@ -93,27 +94,44 @@ TEST_F(ConnectFixture, AttemptSeriesAndLoginRules) {
         return v;
     };
     const Case cases[] = {
-        {"no version record: empty credentials first, success at once", std::nullopt, {true}, lumi,
-         Timeline{"cancel Z"} + adds(1, "'' ''") + Timeline{kMapped} + kRefreshAfterConnect, ConnectOutcome::Mapped},
+        {"no version record: empty credentials first, success at once",
+         std::nullopt,
+         {true},
+         lumi,
+         Timeline{"cancel Z"} + adds(1, "'' ''") + Timeline{kMapped} + kRefreshAfterConnect,
+         ConnectOutcome::Mapped},
         {"the series ends at its first success", std::nullopt, failThenSucceed(3), lumi,
          Timeline{"cancel Z"} + adds(4, "'' ''") + Timeline{kMapped} + kRefreshAfterConnect, ConnectOutcome::Mapped},
         {"six failures bring the login, then a second series", std::nullopt, failThenSucceed(6), lumi,
          Timeline{"cancel Z"} + adds(6, "'' ''") + Timeline{"login"} + adds(1, "'lumi' 'pw'") + Timeline{kMapped} +
              kRefreshAfterConnect,
          ConnectOutcome::Mapped},
-        {"two failed series: one login, twelve attempts, no refresh", std::nullopt, {}, lumi,
+        {"two failed series: one login, twelve attempts, no refresh",
+         std::nullopt,
+         {},
+         lumi,
          Timeline{"cancel Z"} + adds(6, "'' ''") + Timeline{"login"} + adds(6, "'lumi' 'pw'") + Timeline{kFailed},
          ConnectOutcome::Failed},
-        {"a cancelled login leaves the credentials empty for the second series", std::nullopt, {}, std::nullopt,
+        {"a cancelled login leaves the credentials empty for the second series",
+         std::nullopt,
+         {},
+         std::nullopt,
          Timeline{"cancel Z"} + adds(6, "'' ''") + Timeline{"login"} + adds(6, "'' ''") + Timeline{kFailed},
          ConnectOutcome::Failed},
         {"Windows XP has no NT in its name", kXp, failThenSucceed(6), lumi,
          Timeline{"cancel Z"} + adds(6, "'' ''") + Timeline{"login"} + adds(1, "'lumi' 'pw'") + Timeline{kMapped} +
              kRefreshAfterConnect,
          ConnectOutcome::Mapped},
-        {"Windows 2000 neither", k2000, {true}, lumi,
-         Timeline{"cancel Z"} + adds(1, "'' ''") + Timeline{kMapped} + kRefreshAfterConnect, ConnectOutcome::Mapped},
-        {"NT 4: login before the first attempt", kNt4, {true}, lumi,
+        {"Windows 2000 neither",
+         k2000,
+         {true},
+         lumi,
+         Timeline{"cancel Z"} + adds(1, "'' ''") + Timeline{kMapped} + kRefreshAfterConnect,
+         ConnectOutcome::Mapped},
+        {"NT 4: login before the first attempt",
+         kNt4,
+         {true},
+         lumi,
          Timeline{"cancel Z", "login"} + adds(1, "'lumi' 'pw'") + Timeline{kMapped} + kRefreshAfterConnect,
          ConnectOutcome::Mapped},
         {"NT 3.51: one login, one series", kNt351, sixFailures, lumi,
@@ -198,10 +216,17 @@ TEST_F(ConnectFixture, NamesFromTheNetworkWithSeparatorsOrControlCharactersAreRe
         std::string device;
         std::string share;
     } cases[] = {
-        {"EVIL\\HOST", "HDD_1"},  {"EVIL/HOST", "HDD_1"},     {"BOX-1", "HDD_1\\..\\C$"},
-        {"BOX-1", "a/b"},         {"BOX\n1", "HDD_1"},        {"BOX-1", std::string("HDD\0_1", 7)},
-        {"BOX-1", "HDD\x7f"},     {"BOX-1", "HDD\x1b[2J"},    {"", "HDD_1"},
-        {"BOX-1", ".."},          {std::string(250, 'B'), "HDD_1"},
+        {"EVIL\\HOST", "HDD_1"},
+        {"EVIL/HOST", "HDD_1"},
+        {"BOX-1", "HDD_1\\..\\C$"},
+        {"BOX-1", "a/b"},
+        {"BOX\n1", "HDD_1"},
+        {"BOX-1", std::string("HDD\0_1", 7)},
+        {"BOX-1", "HDD\x7f"},
+        {"BOX-1", "HDD\x1b[2J"},
+        {"", "HDD_1"},
+        {"BOX-1", ".."},
+        {std::string(250, 'B'), "HDD_1"},
     };
     drives.addResults = {true};
     for (const auto& c : cases) {
@@ -258,21 +283,33 @@ TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
         Timeline expected;
         DisconnectOutcome outcome;
     } cases[] = {
-        {"share row with a location", {box, std::string("Z:"), std::string("X:")},
+        {"share row with a location",
+         {box, std::string("Z:"), std::string("X:")},
          Timeline{"cancel Z"} + refreshed + Timeline{"fillShareList BOX-1 198.18.1.20 ignoring case"},
          DisconnectOutcome::Unmapped},
-        {"share row without a location: nothing to cancel", {box, std::string(""), std::string("X:")},
-         Timeline{kUnableToDisconnect}, DisconnectOutcome::Failed},
-        {"no share row: the drive-letter item", {box, std::nullopt, std::string("X: \\\\BOX-1\\USB")},
+        {"share row without a location: nothing to cancel",
+         {box, std::string(""), std::string("X:")},
+         Timeline{kUnableToDisconnect},
+         DisconnectOutcome::Failed},
+        {"no share row: the drive-letter item",
+         {box, std::nullopt, std::string("X: \\\\BOX-1\\USB")},
          Timeline{"cancel X"} + refreshed + Timeline{"fillShareList BOX-1 198.18.1.20 ignoring case"},
          DisconnectOutcome::Unmapped},
-        {"no device row: no share list", {std::nullopt, std::nullopt, std::string("X:")}, Timeline{"cancel X"} + refreshed,
+        {"no device row: no share list",
+         {std::nullopt, std::nullopt, std::string("X:")},
+         Timeline{"cancel X"} + refreshed,
          DisconnectOutcome::Unmapped},
-        {"a letter without connection", {std::nullopt, std::nullopt, std::string("W:")},
-         Timeline{"cancel W", kUnableToDisconnect}, DisconnectOutcome::Failed},
-        {"an item without its colon names no letter", {std::nullopt, std::nullopt, std::string("X \\\\BOX-1\\USB")},
-         Timeline{kUnableToDisconnect}, DisconnectOutcome::Failed},
-        {"neither a share row nor an item", {box, std::nullopt, std::nullopt}, Timeline{},
+        {"a letter without connection",
+         {std::nullopt, std::nullopt, std::string("W:")},
+         Timeline{"cancel W", kUnableToDisconnect},
+         DisconnectOutcome::Failed},
+        {"an item without its colon names no letter",
+         {std::nullopt, std::nullopt, std::string("X \\\\BOX-1\\USB")},
+         Timeline{kUnableToDisconnect},
+         DisconnectOutcome::Failed},
+        {"neither a share row nor an item",
+         {box, std::nullopt, std::nullopt},
+         Timeline{},
          DisconnectOutcome::NoDriveLetter},
     };
     for (const auto& c : cases) {

@@ -88,8 +88,8 @@ struct DriveConnectionsFixture : ::testing::Test {
         auto ownMounts = std::make_unique<FakeShareMounts>();
         check = ownCheck.get();
         mounts = ownMounts.get();
-        drives = std::make_unique<LinuxDriveConnections>(DriveStore((dir.path / "drives").string()), std::move(ownCheck),
-                                                         std::move(ownMounts));
+        drives = std::make_unique<LinuxDriveConnections>(DriveStore((dir.path / "drives").string()),
+                                                         std::move(ownCheck), std::move(ownMounts));
     }
 };
 
@@ -157,7 +157,8 @@ TEST_F(DriveConnectionsFixture, AddRecordsOnlyAfterTheShareLetTheUserInAndNeverT
     EXPECT_EQ(drives->connectionOf('Z'), "\\\\BOX-1\\PRIVATE");
     EXPECT_EQ(drives->driveType('Z'), DriveType::Remote);
     EXPECT_EQ(drives->driveType('Y'), DriveType::NoRootDirectory);
-    EXPECT_EQ(check->calls, (std::vector<std::string>{"BOX-1\\PRIVATE lumi:wrong-pass", "BOX-1\\PRIVATE lumi:s3cret-pass"}));
+    EXPECT_EQ(check->calls,
+              (std::vector<std::string>{"BOX-1\\PRIVATE lumi:wrong-pass", "BOX-1\\PRIVATE lumi:s3cret-pass"}));
     EXPECT_EQ(mounts->log, std::vector<std::string>{"mount PRIVATE as lumi"});
     EXPECT_EQ(drives->mountPlaceOf('Z'), "/run/user/1000/gvfs/smb-share:server=BOX-1,share=PRIVATE");
 
@@ -223,7 +224,8 @@ TEST(SpawnCommandStarter, WordsFollowShellQuotingButNothingIsInterpreted) {
         std::optional<Words> words;
     } cases[] = {
         {"explorer http://198.18.1.20", Words{"xdg-open", "http://198.18.1.20"}},
-        {"\"/opt/My Browser/run\" --new http://198.18.1.20", Words{"/opt/My Browser/run", "--new", "http://198.18.1.20"}},
+        {"\"/opt/My Browser/run\" --new http://198.18.1.20",
+         Words{"/opt/My Browser/run", "--new", "http://198.18.1.20"}},
         {"browser 'http://x;reboot' $(id) `id` a|b", Words{"browser", "http://x;reboot", "$(id)", "`id`", "a|b"}},
         {" http://198.18.1.20", Words{"http://198.18.1.20"}},
         {"", std::nullopt},

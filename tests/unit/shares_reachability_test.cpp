@@ -56,9 +56,8 @@ TEST_F(ReachabilityFixture, LooksAtZeroOneAndTwoSecondsAndGivesUpAfterTheSecondS
         bool expected;
         int sleeps;
     } cases[] = {
-        {0, true, true, 0},   {1, true, true, 1},   {2, true, true, 2},
-        {0, false, false, 0}, {1, false, false, 1}, {2, false, false, 2},
-        {-1, true, false, 2},
+        {0, true, true, 0},   {1, true, true, 1},   {2, true, true, 2},   {0, false, false, 0},
+        {1, false, false, 1}, {2, false, false, 2}, {-1, true, false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("verdict for look " + std::to_string(c.answeredAtLook) + (c.reachable ? ", reachable" : ", not"));
@@ -113,7 +112,8 @@ TEST_F(ReachabilityFixture, ABoxThatAcceptsAtOnePointSevenSecondsPassesAtTheTwoS
     clock.duringSleep = [&](std::size_t sleep) {
         if (sleep == duringSleep) answerAndSettle(0, accepted);
     };
-    EXPECT_TRUE(check->waitForReachability(probe, ui)) << "the connection test gave up after " << timeout.count() << " ms";
+    EXPECT_TRUE(check->waitForReachability(probe, ui))
+        << "the connection test gave up after " << timeout.count() << " ms";
     EXPECT_EQ(clock.elapsed(), 2000ms);
     EXPECT_TRUE(timeline.empty());
     EXPECT_EQ(state.reachability.load(), 0);

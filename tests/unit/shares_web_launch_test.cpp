@@ -75,22 +75,46 @@ TEST_F(WebLaunchFixture, BrowserChoiceAndExplorerFallback) {
     const Case cases[] = {
         {"IE in the name: the shell opens it", "IEXPLORE.EXE", {42}, {"explorer " + url}, WebLaunchOutcome::Started},
         {"IE anywhere in the name", "MSIE-6", {42}, {"explorer " + url}, WebLaunchOutcome::Started},
-        {"lower-case ie is another browser", "lumie", {42}, {"/opt/lumie/bin/start --new " + url},
+        {"lower-case ie is another browser",
+         "lumie",
+         {42},
+         {"/opt/lumie/bin/start --new " + url},
          WebLaunchOutcome::Started},
-        {"program not found", "lumie", {2, 2}, {"/opt/lumie/bin/start --new " + url, "explorer " + url},
+        {"program not found",
+         "lumie",
+         {2, 2},
+         {"/opt/lumie/bin/start --new " + url, "explorer " + url},
          WebLaunchOutcome::FellBack},
-        {"path not found", "lumie", {3, 42}, {"/opt/lumie/bin/start --new " + url, "explorer " + url},
+        {"path not found",
+         "lumie",
+         {3, 42},
+         {"/opt/lumie/bin/start --new " + url, "explorer " + url},
          WebLaunchOutcome::FellBack},
-        {"bad executable", "lumie", {11, 42}, {"/opt/lumie/bin/start --new " + url, "explorer " + url},
+        {"bad executable",
+         "lumie",
+         {11, 42},
+         {"/opt/lumie/bin/start --new " + url, "explorer " + url},
          WebLaunchOutcome::FellBack},
         {"started: no fallback", "lumie", {32}, {"/opt/lumie/bin/start --new " + url}, WebLaunchOutcome::Started},
-        {"31 is the last code of a failed start", "lumie", {31}, {"/opt/lumie/bin/start --new " + url},
+        {"31 is the last code of a failed start",
+         "lumie",
+         {31},
+         {"/opt/lumie/bin/start --new " + url},
          WebLaunchOutcome::NotStarted},
-        {"no resources: no fallback", "lumie", {0}, {"/opt/lumie/bin/start --new " + url},
+        {"no resources: no fallback",
+         "lumie",
+         {0},
+         {"/opt/lumie/bin/start --new " + url},
          WebLaunchOutcome::NotStarted},
-        {"another small code: no fallback", "lumie", {5}, {"/opt/lumie/bin/start --new " + url},
+        {"another small code: no fallback",
+         "lumie",
+         {5},
+         {"/opt/lumie/bin/start --new " + url},
          WebLaunchOutcome::NotStarted},
-        {"no default browser: the empty command fails, explorer follows", "", {2, 42}, {" " + url, "explorer " + url},
+        {"no default browser: the empty command fails, explorer follows",
+         "",
+         {2, 42},
+         {" " + url, "explorer " + url},
          WebLaunchOutcome::FellBack},
     };
     for (const auto& c : cases) {
@@ -141,7 +165,8 @@ TEST_F(WebLaunchFixture, WithoutASelectedRowOnlyTheWarning) {
 TEST_F(WebLaunchFixture, GoneDeviceStartsNoBrowser) {
     registry.values[kBrowserKey] = "lumie";
     EXPECT_EQ(configure(unreachable).outcome, WebLaunchOutcome::DeviceGone);
-    EXPECT_EQ(timeline, (Timeline{"message Warning/exclamation: Device is no longer available.", "refreshAfterDeviceGone"}));
+    EXPECT_EQ(timeline,
+              (Timeline{"message Warning/exclamation: Device is no longer available.", "refreshAfterDeviceGone"}));
     EXPECT_EQ(unreachable.addresses, Timeline{"198.18.1.20"});
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(registry.reads.empty());

@@ -120,10 +120,10 @@ TEST(Smb1Crypto, NtlmV2ResponsesMatchMsNlmp) {
     EXPECT_EQ(vec(lmV2Response(v2, kServerChallenge, kClientChallenge)),
               hex("86 c3 50 97 ac 9c ec 10 25 54 76 4a 57 cc cc 19 aa aa aa aa aa aa aa aa"));
     // MS-NLMP 4.2.4.1.3's target info: NbDomainName "Domain", NbComputerName "Server".
-    const auto targetInfo = hex(
-        "02 00 0c 00 44 00 6f 00 6d 00 61 00 69 00 6e 00"
-        "01 00 0c 00 53 00 65 00 72 00 76 00 65 00 72 00"
-        "00 00 00 00");
+    const auto targetInfo =
+        hex("02 00 0c 00 44 00 6f 00 6d 00 61 00 69 00 6e 00"
+            "01 00 0c 00 53 00 65 00 72 00 76 00 65 00 72 00"
+            "00 00 00 00");
     const auto response = ntlmV2Response(v2, kServerChallenge, kClientChallenge, 0, targetInfo);
     ASSERT_EQ(response.size(), 16u + 28u + targetInfo.size() + 4u);
     EXPECT_EQ(std::vector<std::uint8_t>(response.begin(), response.begin() + 16),
@@ -133,8 +133,7 @@ TEST(Smb1Crypto, NtlmV2ResponsesMatchMsNlmp) {
 }
 
 TEST(Smb1Crypto, Utf16leEncodesBeyondAscii) {
-    EXPECT_EQ(utf16le("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"),
-              hex("41 00 e9 00 ac 20 3d d8 00 de"));
+    EXPECT_EQ(utf16le("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), hex("41 00 e9 00 ac 20 3d d8 00 de"));
     // A stray continuation byte is one replacement character, not a crash.
     EXPECT_EQ(utf16le("\x80"), hex("fd ff"));
 }

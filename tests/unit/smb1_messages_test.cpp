@@ -77,7 +77,8 @@ TEST(Smb1Requests, PlainSessionSetupCarriesBothResponses) {
         00 00 00 00     # Reserved
         50 00 00 00     # Capabilities: NT SMBs, NT status
         45 00           # ByteCount 69
-    )"), lm, nt, hexBytes(R"(
+    )"),
+                                                              lm, nt, hexBytes(R"(
         6c 75 6d 69 00              # "lumi"
         00                          # PrimaryDomain ""
         4c 69 6e 75 78 00           # NativeOS "Linux"

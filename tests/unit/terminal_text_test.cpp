@@ -23,10 +23,16 @@ TEST(TerminalText, HostileBoxNames) {
         {"tab and backspace", "a\tb\bc", "a\\x09b\\x08c"},
         {"NUL inside the text", std::string("a\0b", 3), "a\\x00b"},
         {"DEL", "a\x7f", "a\\x7f"},
-        {"C1 CSI (U+009B) as UTF-8", "a\xc2\x9b" "2J", "a\\xc2\\x9b2J"},
+        {"C1 CSI (U+009B) as UTF-8",
+         "a\xc2\x9b"
+         "2J",
+         "a\\xc2\\x9b2J"},
         {"C1 first and last (U+0080, U+009F)", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
         {"U+00A0 is no control", "\xc2\xa0", "\xc2\xa0"},
-        {"a lone C1 byte, not UTF-8", "a\x9b" "2J", "a\\x9b2J"},
+        {"a lone C1 byte, not UTF-8",
+         "a\x9b"
+         "2J",
+         "a\\x9b2J"},
         {"UTF-8 names stay readable", "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9 \xf0\x9f\x92\xbe",
          "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9 \xf0\x9f\x92\xbe"},
         // Bytes that are no UTF-8 are shown as the Latin-1 letters of the

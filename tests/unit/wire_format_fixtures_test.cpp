@@ -99,8 +99,8 @@ namespace {
 struct DiscoveryCase {
     const char* file;
     std::size_t size;
-    bool parsed;        // the layout's fixed part is there
-    bool listed;        // discovery with the filter 3 and 3 takes it
+    bool parsed;  // the layout's fixed part is there
+    bool listed;  // discovery with the filter 3 and 3 takes it
     bool extended;
     std::uint8_t type1, type2;
     std::uint8_t last;  // the address is 198.18.1.<last>
@@ -114,15 +114,13 @@ const DiscoveryCase kDiscoveryCases[] = {
     {"discovery_reply_dhcp_on.hex", 65, true, true, false, 0, 0, 20, "255.255.255.0", "198.18.1.1", '1', "BOX-1"},
     {"discovery_reply_static.hex", 71, true, true, false, 0, 0, 21, "255.255.0.0", "", '0', "Storage Box"},
     {"discovery_reply_name_empty.hex", 64, true, true, false, 0, 0, 20, "255.255.255.0", "198.18.1.1", '0', ""},
-    {"discovery_reply_over_long_fields.hex", 64, true, true, false, 0, 0, 20, "999999999999999", "888888888888888",
-     '1', "LONG"},
+    {"discovery_reply_over_long_fields.hex", 64, true, true, false, 0, 0, 20, "999999999999999", "888888888888888", '1',
+     "LONG"},
     {"discovery_reply_short.hex", 59, false, false, false, 0, 0, 0, "", "", 0, ""},
     {"discovery_reply_foreign_client.hex", 65, true, false, false, 0, 0, 20, "255.255.255.0", "198.18.1.1", '1',
      "BOX-1"},
-    {"extended_discovery_reply_3_4.hex", 78, true, false, true, 3, 4, 22, "255.255.255.0", "198.18.1.1", '0',
-     "EXT-34"},
-    {"extended_discovery_reply_3_3.hex", 78, true, true, true, 3, 3, 23, "255.255.255.0", "198.18.1.1", '1',
-     "EXT-33"},
+    {"extended_discovery_reply_3_4.hex", 78, true, false, true, 3, 4, 22, "255.255.255.0", "198.18.1.1", '0', "EXT-34"},
+    {"extended_discovery_reply_3_3.hex", 78, true, true, true, 3, 3, 23, "255.255.255.0", "198.18.1.1", '1', "EXT-33"},
     {"extended_discovery_reply_short.hex", 71, false, false, true, 0, 0, 0, "", "", 0, ""},
 };
 
@@ -181,9 +179,9 @@ TEST(WireFixtures, EveryFieldOfTheQueryAndCommandRepliesIsReadFromItsOffset) {
         std::uint8_t opcode;
         bool echoes;
         std::optional<std::string> address;
-        std::string answer;                    // query replies
-        std::int8_t verdict;                   // the byte at offset 28, read signed
-        std::vector<std::string> shares;       // the answer split as share names
+        std::string answer;               // query replies
+        std::int8_t verdict;              // the byte at offset 28, read signed
+        std::vector<std::string> shares;  // the answer split as share names
     } cases[] = {
         {"query_reply_device_detail.hex", 46, 4, true, "198.18.1.20", "HDD_1::USB_1:HDD_1", 'H', {"HDD_1", "USB_1"}},
         {"query_reply_codepage_950.hex", 32, 4, true, "198.18.1.20", "950", '9', {"950"}},

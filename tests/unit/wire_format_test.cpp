@@ -26,10 +26,10 @@ TEST(WireFormat, DiscoveryRequestIsOpcodeThenClientId) {
 TEST(WireFormat, LoginQueryForAdminWithEmptyPassword) {
     Bytes q = buildQuery(kClient, kDevice, QueryCode::Login, buildLoginPayload("admin", ""));
     ASSERT_EQ(q.size(), 35u);
-    Bytes expected = hex({3, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0, 0, 0, 0,        // opcode, client
-                          0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 198, 18, 1, 20,       // device
-                          4, 0, 0, 7, 0, 0, 0,                                       // sub-code, zero, length
-                          'a', 'd', 'm', 'i', 'n', 0x55, 0xAA});
+    Bytes expected = hex({3,    0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0,  0, 0,  0,  // opcode, client
+                          0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 198,  18, 1, 20,     // device
+                          4,    0,    0,    7,    0,    0,    0,                   // sub-code, zero, length
+                          'a',  'd',  'm',  'i',  'n',  0x55, 0xAA});
     EXPECT_EQ(q, expected);
 }
 
@@ -74,10 +74,12 @@ TEST(WireFormat, AddressTextHasNoLeadingZeros) {
 
 TEST(WireFormat, QueryAnswerEndsAtZeroOrDatagramEnd) {
     std::string withZero("HDD_1\0junk", 10);
-    Bytes a = buildQueryReply(kClient, kDevice, ByteView(reinterpret_cast<const std::uint8_t*>(withZero.data()), withZero.size()));
+    Bytes a = buildQueryReply(kClient, kDevice,
+                              ByteView(reinterpret_cast<const std::uint8_t*>(withZero.data()), withZero.size()));
     EXPECT_EQ(queryAnswer(a), "HDD_1");
     std::string plain = "950";
-    Bytes b = buildQueryReply(kClient, kDevice, ByteView(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()));
+    Bytes b =
+        buildQueryReply(kClient, kDevice, ByteView(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()));
     EXPECT_EQ(queryAnswer(b), "950");
     EXPECT_EQ(queryAnswer(hex({4, 1, 2})), "");
     EXPECT_EQ(loginVerdict(hex({4})), 0);
@@ -127,7 +129,7 @@ TEST(WireFormat, DiscoveryReplyFieldsAndCuts) {
     EXPECT_EQ(e->typeByte2, 4);
     EXPECT_EQ(e->name, "ext");
 
-    EXPECT_FALSE(parseDiscoveryReply(Bytes(59, 2)));   // shorter than the fixed part
+    EXPECT_FALSE(parseDiscoveryReply(Bytes(59, 2)));  // shorter than the fixed part
     EXPECT_FALSE(parseDiscoveryReply(Bytes(71, 7)));
     EXPECT_FALSE(parseDiscoveryReply(hex({2})));
 }

@@ -48,28 +48,48 @@ constexpr int kLabelId = 70;
 constexpr int kAboutCommand = 0x10;
 
 DialogTemplate probeTemplate(int id) {
-    return {id,
-            "Probe",
-            {"Arial", 8},
-            {0, 0, 260, 150},
-            DialogStyle::Popup | DialogStyle::Caption | DialogStyle::SystemMenu | DialogStyle::MinimizeBox |
-                DialogStyle::ModalFrame,
-            {
-                {kEditId, ControlClass::Edit, {}, ControlStyle::Border | ControlStyle::TabStop, {8, 8, 80, 14}, {}, 0},
-                {kPasswordId, ControlClass::Edit, {}, ControlStyle::Border | ControlStyle::Password | ControlStyle::TabStop,
-                 {100, 8, 60, 14}, {}, 0},
-                {kListId, ControlClass::ListView, {},
-                 ControlStyle::ReportView | ControlStyle::Border | ControlStyle::SingleSelection | ControlStyle::TabStop,
-                 {8, 28, 150, 70}, {}, 0},
-                {kComboId, ControlClass::ComboBox, {}, ControlStyle::DropDownList | ControlStyle::Sorted | ControlStyle::TabStop,
-                 {170, 28, 80, 60}, {"pear", "Apple", "fig"}, 0},
-                {kAddressId, ControlClass::IpAddress, {}, ControlStyle::TabStop, {8, 104, 100, 13}, {}, 0},
-                {kProgressId, ControlClass::ProgressBar, {}, ControlStyle::Smooth, {120, 106, 80, 10}, {}, 0},
-                {kLabelId, ControlClass::Label, "Probe label", ControlStyle::None, {8, 124, 60, 8}, {}, 0},
-                {kIdOk, ControlClass::PushButton, "OK", ControlStyle::DefaultButton | ControlStyle::TabStop,
-                 {200, 130, 50, 14}, {}, 0},
-                {kIdCancel, ControlClass::PushButton, "Cancel", ControlStyle::TabStop, {140, 130, 50, 14}, {}, 0},
-            }};
+    return {
+        id,
+        "Probe",
+        {"Arial", 8},
+        {0, 0, 260, 150},
+        DialogStyle::Popup | DialogStyle::Caption | DialogStyle::SystemMenu | DialogStyle::MinimizeBox |
+            DialogStyle::ModalFrame,
+        {
+            {kEditId, ControlClass::Edit, {}, ControlStyle::Border | ControlStyle::TabStop, {8, 8, 80, 14}, {}, 0},
+            {kPasswordId,
+             ControlClass::Edit,
+             {},
+             ControlStyle::Border | ControlStyle::Password | ControlStyle::TabStop,
+             {100, 8, 60, 14},
+             {},
+             0},
+            {kListId,
+             ControlClass::ListView,
+             {},
+             ControlStyle::ReportView | ControlStyle::Border | ControlStyle::SingleSelection | ControlStyle::TabStop,
+             {8, 28, 150, 70},
+             {},
+             0},
+            {kComboId,
+             ControlClass::ComboBox,
+             {},
+             ControlStyle::DropDownList | ControlStyle::Sorted | ControlStyle::TabStop,
+             {170, 28, 80, 60},
+             {"pear", "Apple", "fig"},
+             0},
+            {kAddressId, ControlClass::IpAddress, {}, ControlStyle::TabStop, {8, 104, 100, 13}, {}, 0},
+            {kProgressId, ControlClass::ProgressBar, {}, ControlStyle::Smooth, {120, 106, 80, 10}, {}, 0},
+            {kLabelId, ControlClass::Label, "Probe label", ControlStyle::None, {8, 124, 60, 8}, {}, 0},
+            {kIdOk,
+             ControlClass::PushButton,
+             "OK",
+             ControlStyle::DefaultButton | ControlStyle::TabStop,
+             {200, 130, 50, 14},
+             {},
+             0},
+            {kIdCancel, ControlClass::PushButton, "Cancel", ControlStyle::TabStop, {140, 130, 50, 14}, {}, 0},
+        }};
 }
 
 class ProbeResources final : public ResourceBundle {
@@ -161,9 +181,8 @@ protected:
     }
     // Runs the checks once the probe is up, then ends it whatever they found.
     void whenShown(int templateId, std::function<void(ProbeDialog&)> checks) {
-        seam.answerDialog(templateId, [checks = std::move(checks)](Dialog& open) {
-            checks(static_cast<ProbeDialog&>(open));
-        });
+        seam.answerDialog(templateId,
+                          [checks = std::move(checks)](Dialog& open) { checks(static_cast<ProbeDialog&>(open)); });
     }
 
     Win32WindowSystem windows;
@@ -325,11 +344,16 @@ struct ShownTextCase {
 
 const ShownTextCase kShownTextCases[] = {
     {0, "HDD_1", L"HDD_1", "ASCII"},
-    {0, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", L"Gr\u00fc\u00dfe \u20ac", "well-formed UTF-8 is UTF-8"},
+    {0,
+     "Gr\xC3\xBC\xC3\x9F"
+     "e \xE2\x82\xAC",
+     L"Gr\u00fc\u00dfe \u20ac", "well-formed UTF-8 is UTF-8"},
     {1252, "\x80 5", L"\u20ac 5", "a byte whose ANSI letter is not its Latin-1 one"},
     {1252, "\xE9t\xE9", L"\u00e9t\u00e9", "a box's Latin-1 name"},
-    {1252, "Gr\xC3\xBC\xC3\x9F" "e \xE9", L"Gr\u00c3\u00bc\u00c3\u0178e \u00e9",
-     "a text that is not all UTF-8 is decoded whole"},
+    {1252,
+     "Gr\xC3\xBC\xC3\x9F"
+     "e \xE9",
+     L"Gr\u00c3\u00bc\u00c3\u0178e \u00e9", "a text that is not all UTF-8 is decoded whole"},
     {950, "\xA4\xA4\xB0\xEA\xA6r", L"\u4e2d\u570b\u5b57", "a Big5 name"},
     {950, "\xA4\xA4\xB0", L"\u00a4\u00a4\u00b0", "a lead byte without its trail: every byte as its Latin-1 letter"},
 };
@@ -435,8 +459,12 @@ TEST_F(Win32BackendTest, ProgressStartsOverPastTheTopAndLabelsTakeUtf8) {
         bar.setPosition(50);
         EXPECT_EQ(bar.position(), 10);
         StaticText& label = dialog.staticText(kLabelId);
-        label.setText("Gr\xC3\xBC\xC3\x9F" "e");
-        EXPECT_EQ(label.text(), "Gr\xC3\xBC\xC3\x9F" "e");
+        label.setText(
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
+        EXPECT_EQ(label.text(),
+                  "Gr\xC3\xBC\xC3\x9F"
+                  "e");
         dialog.setCaption("Caption \xE2\x82\xAC");
         EXPECT_EQ(dialog.caption(), "Caption \xE2\x82\xAC");
         dialog.endDialog(kIdOk);
@@ -618,7 +646,10 @@ TEST_F(Win32BackendTest, MessageBoxIsTheSystemsWithTheProgramsNameAsEmptyCaption
         boxOwner = dialog.handle();
         const UINT_PTR reader = SetTimer(nullptr, 0, 50, &answerBox);
         // The box runs its own loop, in which the reader finds and closes it.
-        answered = dialog.messageBox("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "", MessageBoxIcon::Exclamation);
+        answered = dialog.messageBox(
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC",
+            "", MessageBoxIcon::Exclamation);
         KillTimer(nullptr, reader);
         dialog.endDialog(kIdOk);
     };
@@ -669,9 +700,10 @@ BoxLook lookOf(HWND box) {
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
     ReleaseDC(nullptr, screen);
     HGDIOBJ before = SelectObject(dc, bitmap);
-    look.surface = brushColour(SendMessageW(box, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
-    look.textBrush =
-        brushColour(SendMessageW(box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(boxText(box))));
+    look.surface =
+        brushColour(SendMessageW(box, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
+    look.textBrush = brushColour(
+        SendMessageW(box, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(boxText(box))));
     look.textColour = GetTextColor(dc);
     look.textBackgroundMode = GetBkMode(dc);
     SendMessageW(box, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -694,8 +726,8 @@ HWND boxWithCaption(const std::wstring& caption) {
             auto& wanted = *reinterpret_cast<Search*>(data);
             wchar_t name[32] = {};
             GetClassNameW(window, name, 32);
-            if (CompareStringOrdinal(name, -1, L"#32770", -1, FALSE) == CSTR_EQUAL && IsWindowVisible(window) != FALSE &&
-                nativeText(window) == wanted.caption) {
+            if (CompareStringOrdinal(name, -1, L"#32770", -1, FALSE) == CSTR_EQUAL &&
+                IsWindowVisible(window) != FALSE && nativeText(window) == wanted.caption) {
                 wanted.found = window;
                 return FALSE;
             }
@@ -713,7 +745,8 @@ void CALLBACK boxTick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 bool isSystemColour(COLORREF colour, std::initializer_list<int> systemColours) {
-    return std::any_of(systemColours.begin(), systemColours.end(), [&](int which) { return GetSysColor(which) == colour; });
+    return std::any_of(systemColours.begin(), systemColours.end(),
+                       [&](int which) { return GetSysColor(which) == colour; });
 }
 
 // Boxes one inside the other: each opened from the loop of the one before
@@ -781,7 +814,8 @@ TEST_F(Win32BackendTest, MessageBoxesTakeTheirOwnColoursOrKeepTheSystems) {
             ASSERT_TRUE(read[level]);
             const BoxLook& look = looks[level];
             if (const auto& colours = c.colours[level]) {
-                const COLORREF background = RGB(colours->background.red, colours->background.green, colours->background.blue);
+                const COLORREF background =
+                    RGB(colours->background.red, colours->background.green, colours->background.blue);
                 EXPECT_EQ(look.surface, background);
                 EXPECT_EQ(look.textBrush, background);
                 EXPECT_EQ(look.textColour, RGB(colours->text.red, colours->text.green, colours->text.blue));
@@ -790,7 +824,8 @@ TEST_F(Win32BackendTest, MessageBoxesTakeTheirOwnColoursOrKeepTheSystems) {
             } else {
                 EXPECT_TRUE(isSystemColour(look.surface, {COLOR_3DFACE, COLOR_WINDOW})) << std::hex << look.surface;
                 EXPECT_TRUE(isSystemColour(look.textBrush, {COLOR_3DFACE, COLOR_WINDOW})) << std::hex << look.textBrush;
-                EXPECT_TRUE(isSystemColour(look.textColour, {COLOR_WINDOWTEXT, COLOR_BTNTEXT})) << std::hex << look.textColour;
+                EXPECT_TRUE(isSystemColour(look.textColour, {COLOR_WINDOWTEXT, COLOR_BTNTEXT}))
+                    << std::hex << look.textColour;
                 EXPECT_TRUE(isSystemColour(look.erased, {COLOR_3DFACE, COLOR_WINDOW})) << std::hex << look.erased;
             }
         }

@@ -97,24 +97,15 @@ struct KeyStroke {
 
 KeyStroke strokeOf(Key key) {
     switch (key) {
-    case Key::Return:
-        return {VK_RETURN, false};
-    case Key::KeypadEnter:
-        return {VK_RETURN, true};
-    case Key::Escape:
-        return {VK_ESCAPE, false};
-    case Key::Up:
-        return {VK_UP, true};
-    case Key::Down:
-        return {VK_DOWN, true};
-    case Key::Left:
-        return {VK_LEFT, true};
-    case Key::Right:
-        return {VK_RIGHT, true};
-    case Key::Backspace:
-        return {VK_BACK, false};
-    case Key::End:
-        return {VK_END, true};
+        case Key::Return: return {VK_RETURN, false};
+        case Key::KeypadEnter: return {VK_RETURN, true};
+        case Key::Escape: return {VK_ESCAPE, false};
+        case Key::Up: return {VK_UP, true};
+        case Key::Down: return {VK_DOWN, true};
+        case Key::Left: return {VK_LEFT, true};
+        case Key::Right: return {VK_RIGHT, true};
+        case Key::Backspace: return {VK_BACK, false};
+        case Key::End: return {VK_END, true};
     }
     return {0, false};
 }
@@ -135,8 +126,12 @@ void strike(HWND target, const KeyStroke& stroke) {
     deliver(MSG{target, WM_KEYDOWN, stroke.virtualKey, keyData(stroke, false), GetTickCount(), {}});
     deliverQueued(true);
     // The dialog manager may have ended the dialog and moved the focus.
-    deliver(MSG{GetFocus() != nullptr ? GetFocus() : target, WM_KEYUP, stroke.virtualKey, keyData(stroke, true),
-                GetTickCount(), {}});
+    deliver(MSG{GetFocus() != nullptr ? GetFocus() : target,
+                WM_KEYUP,
+                stroke.virtualKey,
+                keyData(stroke, true),
+                GetTickCount(),
+                {}});
     deliverQueued(true);
 }
 
@@ -176,8 +171,9 @@ POINT pointOnRow(HWND list, int row) {
         const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
         RECT last{};
         last.left = LVIR_BOUNDS;
-        if (rows > 0 && SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(rows - 1),
-                                     reinterpret_cast<LPARAM>(&last)) != FALSE &&
+        if (rows > 0 &&
+            SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(rows - 1), reinterpret_cast<LPARAM>(&last)) !=
+                FALSE &&
             last.bottom >= client.bottom - 4) {
             throw std::logic_error("the list has no empty space below its rows");
         }
@@ -206,26 +202,25 @@ LRESULT CALLBACK watchBar(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, 
     auto* watch = reinterpret_cast<BarWatch*>(data);
     const LRESULT result = DefSubclassProc(bar, message, wParam, lParam);
     switch (message) {
-    case PBM_SETPOS:
-    case PBM_DELTAPOS:
-    case PBM_STEPIT:
-    case PBM_SETRANGE:
-    case PBM_SETRANGE32: {
-        const int value = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
-        if (value != watch->last) {
-            watch->last = value;
-            PBRANGE range{};
-            SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
-            watch->changed(value, range.iLow, range.iHigh);
+        case PBM_SETPOS:
+        case PBM_DELTAPOS:
+        case PBM_STEPIT:
+        case PBM_SETRANGE:
+        case PBM_SETRANGE32: {
+            const int value = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+            if (value != watch->last) {
+                watch->last = value;
+                PBRANGE range{};
+                SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+                watch->changed(value, range.iLow, range.iHigh);
+            }
+            break;
         }
-        break;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(bar, &watchBar, id);
-        delete watch;
-        break;
-    default:
-        break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(bar, &watchBar, id);
+            delete watch;
+            break;
+        default: break;
     }
     return result;
 }
@@ -417,9 +412,7 @@ public:
 
     // What the close box and Alt+F4 send; the default handling makes it
     // WM_CLOSE.
-    void requestClose(Dialog& dialog) override {
-        SendMessageW(handleOf(dialog), WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
+    void requestClose(Dialog& dialog) override { SendMessageW(handleOf(dialog), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
     std::vector<std::string> systemMenuItems(Dialog& dialog) override {
         std::vector<std::string> texts;
@@ -498,9 +491,7 @@ public:
         return win32::narrow(text);
     }
 
-    int runningTimers(Dialog& dialog) override {
-        return static_cast<int>(nativeWindow(dialog).runningTimers().size());
-    }
+    int runningTimers(Dialog& dialog) override { return static_cast<int>(nativeWindow(dialog).runningTimers().size()); }
 
     void watchProgressBar(Dialog& dialog, int barId, std::function<void(int, int, int)> changed) override {
         auto* watch = new BarWatch{std::move(changed)};

@@ -119,9 +119,9 @@ TEST_F(WindowLook, EveryCaptionAndLabelIsWhiteOnTheBlue) {
             checked.insert(win32::narrow(text));
         }
         ReleaseDC(main, dc);
-        EXPECT_EQ(checked, (std::set<std::string>{"Network Storage Device", "LAN", "Drive Mapping", "I P :",
-                                                  "Netmask :", "Gateway :", "Receive DHCP :",
-                                                  "Available Drive Letters :"}));
+        EXPECT_EQ(checked, (std::set<std::string>{
+                               "Network Storage Device", "LAN", "Drive Mapping",
+                               "I P :", "Netmask :", "Gateway :", "Receive DHCP :", "Available Drive Letters :"}));
     });
 }
 

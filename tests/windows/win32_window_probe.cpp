@@ -150,16 +150,16 @@ int main(int argc, char** argv) {
     }
     const char* reportPath = argv[1];
     auto platform = platform::makeWindowsServices();
-    return ui::runWindowProgram(argc, argv, *platform, [reportPath](ui::DialogEnvironment& environment,
-                                                                    ui::AppServices& services) {
-        ProbeSeam seam(reportPath);
-        theSeam = &seam;
-        environment.setModalSeam(&seam);
-        SetTimer(nullptr, 0, kGiveUpMs, &giveUp);
-        ui::MainDialog dialog(environment, services);
-        dialog.doModal();
-        seam.write("{\"event\":\"done\"}");
-        theSeam = nullptr;
-        return 0;
-    });
+    return ui::runWindowProgram(argc, argv, *platform,
+                                [reportPath](ui::DialogEnvironment& environment, ui::AppServices& services) {
+                                    ProbeSeam seam(reportPath);
+                                    theSeam = &seam;
+                                    environment.setModalSeam(&seam);
+                                    SetTimer(nullptr, 0, kGiveUpMs, &giveUp);
+                                    ui::MainDialog dialog(environment, services);
+                                    dialog.doModal();
+                                    seam.write("{\"event\":\"done\"}");
+                                    theSeam = nullptr;
+                                    return 0;
+                                });
 }

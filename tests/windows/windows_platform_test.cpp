@@ -50,10 +50,10 @@ TEST(WindowsShareFiles, NetErrorsTellTheUserWhatHappened) {
         ShareProblem problem;
     } cases[] = {
         {384, ShareProblem::Smb1ClientMissing},
-        {ERROR_BAD_NETPATH, ShareProblem::Unreachable},      // 53
-        {ERROR_BAD_NET_NAME, ShareProblem::Unreachable},     // 67
-        {ERROR_NOT_SUPPORTED, ShareProblem::Unreachable},    // 50
-        {ERROR_NO_NETWORK, ShareProblem::Unreachable},       // 1222
+        {ERROR_BAD_NETPATH, ShareProblem::Unreachable},    // 53
+        {ERROR_BAD_NET_NAME, ShareProblem::Unreachable},   // 67
+        {ERROR_NOT_SUPPORTED, ShareProblem::Unreachable},  // 50
+        {ERROR_NO_NETWORK, ShareProblem::Unreachable},     // 1222
         {ERROR_ACCESS_DENIED, ShareProblem::PasswordRefused},
         {ERROR_LOGON_FAILURE, ShareProblem::PasswordRefused},
         {ERROR_PATH_NOT_FOUND, ShareProblem::FolderMissing},
@@ -180,10 +180,9 @@ TEST(WindowsNetworkStack, LabAdaptersCarryTheirNetmasksAndListenAtOnce) {
         SCOPED_TRACE(expected[i].first);
         EXPECT_EQ(wire::addressText(local.octets), expected[i].first);
         const std::uint32_t mask = expected[i].second == 0 ? 0 : ~std::uint32_t{0} << (32 - expected[i].second);
-        EXPECT_EQ(local.netmask, (std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(mask >> 24),
-                                                             static_cast<std::uint8_t>(mask >> 16),
-                                                             static_cast<std::uint8_t>(mask >> 8),
-                                                             static_cast<std::uint8_t>(mask)}));
+        EXPECT_EQ(local.netmask, (std::array<std::uint8_t, 4>{
+                                     static_cast<std::uint8_t>(mask >> 24), static_cast<std::uint8_t>(mask >> 16),
+                                     static_cast<std::uint8_t>(mask >> 8), static_cast<std::uint8_t>(mask)}));
         apart.push_back({static_cast<int>(i)});
     }
     // The lab's LANs do not overlap: each address listens on a thread of its own.

@@ -40,8 +40,8 @@ public:
         std::vector<std::uint8_t> out(count);
         std::size_t at = 0;
         while (at < count) {
-            const int got = ::recv(connection_, reinterpret_cast<char*>(out.data() + at),
-                                   static_cast<int>(count - at), 0);
+            const int got =
+                ::recv(connection_, reinterpret_cast<char*>(out.data() + at), static_cast<int>(count - at), 0);
             if (got <= 0) break;
             at += static_cast<std::size_t>(got);
         }

@@ -117,8 +117,7 @@ const std::vector<OptionEntry>& optionTable() {
          [](DeviceOptions& o, std::string_view v) { o.netmask = std::string(v); }},
         {"gateway", "A.B.C.D", "gateway text it reports (default 0.0.0.0)",
          [](DeviceOptions& o, std::string_view v) { o.gateway = v; }},
-        {"dhcp", "", "report itself as a DHCP client",
-         [](DeviceOptions& o, std::string_view) { o.dhcp = true; }},
+        {"dhcp", "", "report itself as a DHCP client", [](DeviceOptions& o, std::string_view) { o.dhcp = true; }},
         {"opcode", "2|7", "discovery reply opcode: 2 plain, 7 extended with type bytes",
          [](DeviceOptions& o, std::string_view v) {
              long op = parseNumber(v, 2, 7, "--opcode");
@@ -207,7 +206,8 @@ const std::vector<OptionEntry>& optionTable() {
          [](DeviceOptions& o, std::string_view v) {
              o.faults.vanishAfter = static_cast<int>(parseNumber(v, 0, 1000000, "--vanish-after"));
          }},
-        {"flood", "KIND", "fault: flood the utility once --flood-on is read: other-opcode, foreign-client, other-address",
+        {"flood", "KIND",
+         "fault: flood the utility once --flood-on is read: other-opcode, foreign-client, other-address",
          [](DeviceOptions& o, std::string_view v) {
              FloodPlan& plan = floodPlan(o);
              if (v == "other-opcode") plan.kind = FloodKind::OtherOpcode;
@@ -252,8 +252,7 @@ void printUsage(std::ostream& out) {
 
 }  // namespace
 
-OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ostream& out,
-                                  std::ostream& err) {
+OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     DeviceOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];

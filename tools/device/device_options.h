@@ -37,9 +37,9 @@ enum class FloodKind { OtherOpcode, ForeignClient, OtherAddress };
 // A burst of datagrams a hostile neighbour sends while the utility waits.
 // It is bounded twice over, by count and by time, and stops by itself.
 struct FloodPlan {
-    bool armed = false;                 // --flood given; its bounds alone flood nothing
+    bool armed = false;  // --flood given; its bounds alone flood nothing
     FloodKind kind = FloodKind::OtherOpcode;
-    std::set<RequestKind> triggers;     // empty: any request sets it off
+    std::set<RequestKind> triggers;  // empty: any request sets it off
     int perMillisecond = 1;
     std::chrono::milliseconds duration{1000};
     long maxCount = 10000;
@@ -52,12 +52,12 @@ struct DeviceFaults {
     bool foreignClientId = false;       // echo a ClientId that differs in its first six bytes
     bool scrambleClientIdTail = false;  // echo the first six bytes right, the last four wrong
     StaticReplyAddress staticReplyFrom = StaticReplyAddress::New;
-    int repeatReplies = 1;              // every reply leaves this many times
+    int repeatReplies = 1;  // every reply leaves this many times
     // Lies about lengths and layouts.
     std::optional<std::uint32_t> nameLength;  // name length field of discovery replies, whatever the name is
-    bool unterminatedFields = false;    // netmask and gateway fill their 16 bytes, no zero byte
+    bool unterminatedFields = false;          // netmask and gateway fill their 16 bytes, no zero byte
     std::optional<std::size_t> replySize;     // replies cut or padded (with 'A') to this many bytes
-    std::set<RequestKind> lieFor;       // the replies --reply-size changes; empty: all
+    std::set<RequestKind> lieFor;             // the replies --reply-size changes; empty: all
     // A box that stops answering anything after this many requests, as if
     // it had been switched off or unplugged.
     std::optional<int> vanishAfter;
@@ -66,25 +66,25 @@ struct DeviceFaults {
 
 struct DeviceOptions {
     std::string name = "LUMI-BOX";
-    std::optional<IdentityBytes> identity;    // default: 02 00 and the address octets
-    std::optional<Octets> address;            // default: the first interface address
-    std::optional<std::string> netmask;       // default: that address's netmask
+    std::optional<IdentityBytes> identity;  // default: 02 00 and the address octets
+    std::optional<Octets> address;          // default: the first interface address
+    std::optional<std::string> netmask;     // default: that address's netmask
     std::string gateway = "0.0.0.0";
     bool dhcp = false;
-    std::uint8_t replyOpcode = 2;             // 2 or 7
+    std::uint8_t replyOpcode = 2;  // 2 or 7
     std::uint8_t typeByte1 = 3;
     std::uint8_t typeByte2 = 3;
-    std::string shares = "HDD_1";             // device-detail answer, sent as written
-    std::string shareName = "HDD_1";          // share-name answer
+    std::string shares = "HDD_1";     // device-detail answer, sent as written
+    std::string shareName = "HDD_1";  // share-name answer
     std::string diskState = "3";
     std::string codepage = "850";
     std::string workgroup = "WORKGROUP";
     std::string adminPassword;
-    std::optional<Octets> dhcpAddress;        // address after set-DHCP-client; default: unchanged
+    std::optional<Octets> dhcpAddress;  // address after set-DHCP-client; default: unchanged
     bool moveInterfaceAddress = false;
     ReplyRoute replyRoute = ReplyRoute::Group;
     std::chrono::milliseconds replyDelay{0};
-    std::vector<std::string> interfaces;      // default: every multicast-capable one
+    std::vector<std::string> interfaces;  // default: every multicast-capable one
     std::string logPath;
     std::optional<std::chrono::seconds> exitAfter;
     bool exitWithParent = false;
@@ -96,7 +96,6 @@ struct OptionsOutcome {
     int exitCode = 0;                      // 0 after --help, 2 after a bad option
 };
 
-OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ostream& out,
-                                  std::ostream& err);
+OptionsOutcome parseDeviceOptions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lumiscan::device

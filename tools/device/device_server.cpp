@@ -23,14 +23,15 @@ std::vector<unsigned> uniqueIndexes(const std::vector<DeviceInterface>& interfac
 
 }  // namespace
 
-DeviceServer::DeviceServer(const DeviceOptions& options, std::vector<DeviceInterface> interfaces,
-                           DeviceState initial, RequestLog& log)
+DeviceServer::DeviceServer(const DeviceOptions& options, std::vector<DeviceInterface> interfaces, DeviceState initial,
+                           RequestLog& log)
     : options_(options),
       interfaces_(std::move(interfaces)),
       log_(log),
       device_(options, std::move(initial)),
       socket_(uniqueIndexes(interfaces_)) {
-    if (options_.faults.flood) flooder_.emplace(*options_.faults.flood, device_.state().address, device_.state().identity);
+    if (options_.faults.flood)
+        flooder_.emplace(*options_.faults.flood, device_.state().address, device_.state().identity);
 }
 
 std::string DeviceServer::interfaceName(unsigned index) const {
@@ -109,8 +110,7 @@ void DeviceServer::send(const PendingReply& reply) {
     log_.write("reply", fields);
 }
 
-void DeviceServer::startFlood(const wire::ParsedRequest& request, RequestKind kind,
-                              const ReceivedDatagram& datagram) {
+void DeviceServer::startFlood(const wire::ParsedRequest& request, RequestKind kind, const ReceivedDatagram& datagram) {
     if (flooder_->active()) {
         flooder_->follow(request);
         return;

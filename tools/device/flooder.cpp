@@ -103,8 +103,7 @@ wire::Bytes Flooder::datagram(long sequence) const {
 
     const std::string name = "FLOOD-" + std::to_string(sequence);
     switch (opcode) {
-        case wire::kDiscoveryReply:
-            return wire::buildDiscoveryReply(client, id, '0', "255.255.0.0", "0.0.0.0", name);
+        case wire::kDiscoveryReply: return wire::buildDiscoveryReply(client, id, '0', "255.255.0.0", "0.0.0.0", name);
         case wire::kExtendedDiscoveryReply:
             return wire::buildExtendedDiscoveryReply(client, id, '0', "255.255.0.0", "0.0.0.0", 3, 3, name);
         case wire::kQueryReply: {

@@ -28,8 +28,7 @@ bool runIp(std::vector<std::string> args, std::string& error) {
         return false;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string command;
         for (std::size_t i = 0; i + 1 < argv.size(); ++i) command += std::string(i ? " " : "") + argv[i];

@@ -13,13 +13,20 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {RequestKind::Discovery, "discovery"},       {RequestKind::DeviceDetail, "device-detail"},
-    {RequestKind::Login, "login"},               {RequestKind::Workgroup, "workgroup"},
-    {RequestKind::Codepage, "codepage"},         {RequestKind::DiskState, "disk-state"},
-    {RequestKind::ShareName, "share-name"},      {RequestKind::SetStatic, "set-static"},
-    {RequestKind::SetDhcp, "set-dhcp"},          {RequestKind::Command5, "command5"},
-    {RequestKind::SetWorkgroup, "set-workgroup"}, {RequestKind::SetCodepage, "set-codepage"},
-    {RequestKind::Command10, "command10"},       {RequestKind::Command13, "command13"},
+    {RequestKind::Discovery, "discovery"},
+    {RequestKind::DeviceDetail, "device-detail"},
+    {RequestKind::Login, "login"},
+    {RequestKind::Workgroup, "workgroup"},
+    {RequestKind::Codepage, "codepage"},
+    {RequestKind::DiskState, "disk-state"},
+    {RequestKind::ShareName, "share-name"},
+    {RequestKind::SetStatic, "set-static"},
+    {RequestKind::SetDhcp, "set-dhcp"},
+    {RequestKind::Command5, "command5"},
+    {RequestKind::SetWorkgroup, "set-workgroup"},
+    {RequestKind::SetCodepage, "set-codepage"},
+    {RequestKind::Command10, "command10"},
+    {RequestKind::Command13, "command13"},
 };
 
 std::optional<RequestKind> queryKind(std::uint8_t subCode) {

@@ -61,8 +61,6 @@ std::string RequestLog::hex(const wire::Bytes& bytes) {
     return out + "\"";
 }
 
-std::string RequestLog::address(const Octets& octets) {
-    return text(wire::addressText(octets));
-}
+std::string RequestLog::address(const Octets& octets) { return text(wire::addressText(octets)); }
 
 }  // namespace lumiscan::device

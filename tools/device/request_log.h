@@ -31,7 +31,7 @@ public:
     using Fields = std::vector<std::pair<std::string_view, std::string>>;
     void write(std::string_view event, const Fields& fields);
 
-    static std::string text(std::string_view value);  // a JSON string
+    static std::string text(std::string_view value);   // a JSON string
     static std::string hex(const wire::Bytes& bytes);  // a JSON string of hex digits
     static std::string address(const Octets& octets);  // a JSON string "a.b.c.d"
 

@@ -60,12 +60,11 @@ bool SimulatedDevice::addressedToMe(const wire::ParsedRequest& request) const {
 wire::Bytes SimulatedDevice::discoveryReply(const wire::ClientId& echo) const {
     const char flag = state_.dhcp ? '1' : '0';
     const bool extended = options_.replyOpcode == wire::kExtendedDiscoveryReply;
-    wire::Bytes reply =
-        extended ? wire::buildExtendedDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask,
-                                                     state_.gateway, options_.typeByte1, options_.typeByte2,
-                                                     options_.name)
-                 : wire::buildDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask, state_.gateway,
-                                             options_.name);
+    wire::Bytes reply = extended ? wire::buildExtendedDiscoveryReply(echo, deviceId(state_.address), flag,
+                                                                     state_.netmask, state_.gateway, options_.typeByte1,
+                                                                     options_.typeByte2, options_.name)
+                                 : wire::buildDiscoveryReply(echo, deviceId(state_.address), flag, state_.netmask,
+                                                             state_.gateway, options_.name);
     if (options_.faults.nameLength) {
         const std::uint32_t n = *options_.faults.nameLength;
         const std::size_t at = extended ? wire::offset::kExtendedNameLength : wire::offset::kNameLength;
@@ -119,7 +118,8 @@ std::optional<wire::Bytes> SimulatedDevice::runCommand(RequestKind kind, const w
             state_.dhcp = false;
             if (!request.netmask.empty()) state_.netmask = request.netmask;
             if (!request.gateway.empty()) state_.gateway = request.gateway;
-            if (state_.address != oldAddress) response.addressChange = AddressChange{oldAddress, state_.address, state_.netmask};
+            if (state_.address != oldAddress)
+                response.addressChange = AddressChange{oldAddress, state_.address, state_.netmask};
             // A box that answers before it has switched over still names its old address.
             const Octets replyAddress =
                 options_.faults.staticReplyFrom == StaticReplyAddress::Old ? oldAddress : state_.address;
@@ -128,7 +128,8 @@ std::optional<wire::Bytes> SimulatedDevice::runCommand(RequestKind kind, const w
         case RequestKind::SetDhcp: {
             state_.dhcp = true;
             if (options_.dhcpAddress) state_.address = *options_.dhcpAddress;
-            if (state_.address != oldAddress) response.addressChange = AddressChange{oldAddress, state_.address, state_.netmask};
+            if (state_.address != oldAddress)
+                response.addressChange = AddressChange{oldAddress, state_.address, state_.netmask};
             return wire::buildCommandReply(echo, deviceId(state_.address));
         }
         case RequestKind::SetCodepage: state_.codepage = payloadText(request); break;

@@ -37,7 +37,7 @@ struct DeviceResponse {
     std::optional<RequestKind> kind;
     std::vector<wire::Bytes> replies;  // in sending order, repeats included
     std::optional<AddressChange> addressChange;
-    std::string note;                  // why nothing is answered, for the log
+    std::string note;  // why nothing is answered, for the log
 };
 
 // The protocol side of a simulated box: one request in, the replies out.

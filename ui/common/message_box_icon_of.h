@@ -9,14 +9,10 @@ namespace lumiscan::ui {
 // The message box icon for a message of the core flows.
 inline MessageBoxIcon messageBoxIconOf(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Stop:
-        return MessageBoxIcon::Stop;
-    case MessageIcon::Exclamation:
-        return MessageBoxIcon::Exclamation;
-    case MessageIcon::Information:
-        return MessageBoxIcon::Information;
-    case MessageIcon::None:
-        break;
+        case MessageIcon::Stop: return MessageBoxIcon::Stop;
+        case MessageIcon::Exclamation: return MessageBoxIcon::Exclamation;
+        case MessageIcon::Information: return MessageBoxIcon::Information;
+        case MessageIcon::None: break;
     }
     return MessageBoxIcon::None;
 }

@@ -52,9 +52,9 @@ struct NamedButton {
 };
 
 constexpr NamedButton kButtons[] = {
-    {"language", "Language", kLanguageButton},         {"apply", "Apply", kApplyButton},
-    {"refresh", "Refresh", kRefreshButton},            {"configuration", "Configuration", kConfigurationButton},
-    {"connect", "Connect", kConnectButton},            {"disconnect", "Disconnect", kDisconnectButton},
+    {"language", "Language", kLanguageButton}, {"apply", "Apply", kApplyButton},
+    {"refresh", "Refresh", kRefreshButton},    {"configuration", "Configuration", kConfigurationButton},
+    {"connect", "Connect", kConnectButton},    {"disconnect", "Disconnect", kDisconnectButton},
 };
 
 std::vector<std::string> wordsOf(const char* text) {
@@ -118,9 +118,9 @@ void DrivenMainDialog::ReportingSeam::dialogOpened(Dialog& dialog) {
 }
 
 std::optional<int> DrivenMainDialog::ReportingSeam::messageBox(const MessageBoxRequest& request) {
-    owner_.writeLine("{\"event\":\"message\",\"text\":" + quoted(request.text) + ",\"caption\":" +
-                     quoted(request.caption) + ",\"owner\":" +
-                     std::to_string(request.owner ? request.owner->templateId() : 0) + "}");
+    owner_.writeLine("{\"event\":\"message\",\"text\":" + quoted(request.text) +
+                     ",\"caption\":" + quoted(request.caption) +
+                     ",\"owner\":" + std::to_string(request.owner ? request.owner->templateId() : 0) + "}");
     if (owner_.script_.showMessages) {
         return std::nullopt;
     }
@@ -172,7 +172,8 @@ std::string DrivenMainDialog::controlsJson() {
 std::string DrivenMainDialog::panelJson() {
     std::ostringstream out;
     ComboBox& dhcp = comboBox(kReceiveDhcpCombo);
-    out << "{\"ip\":" << quoted(ipAddress(kIpControl).text()) << ",\"netmask\":" << quoted(ipAddress(kNetmaskControl).text())
+    out << "{\"ip\":" << quoted(ipAddress(kIpControl).text())
+        << ",\"netmask\":" << quoted(ipAddress(kNetmaskControl).text())
         << ",\"gateway\":" << quoted(ipAddress(kGatewayControl).text())
         << ",\"dhcp\":" << quoted(dhcp.selectedIndex() < 0 ? std::string() : dhcp.itemText(dhcp.selectedIndex()))
         << ",\"addressControlsEnabled\":" << boolean(ipAddress(kIpControl).isEnabled()) << ",\"buttons\":{";
@@ -198,8 +199,8 @@ std::string DrivenMainDialog::panelJson() {
     }
     out << "],\"driveLetter\":"
         << quoted(letters.selectedIndex() < 0 ? std::string() : letters.itemText(letters.selectedIndex()))
-        << ",\"deviceSelected\":" << boolean(deviceSelected()) << ",\"selectedIp\":"
-        << quoted(services().state.selectedIp.view()) << '}';
+        << ",\"deviceSelected\":" << boolean(deviceSelected())
+        << ",\"selectedIp\":" << quoted(services().state.selectedIp.view()) << '}';
     return out.str();
 }
 
@@ -251,9 +252,8 @@ void DrivenMainDialog::pressButton(const std::string& name, int buttonId) {
     writeLine("{\"event\":\"pressed\",\"button\":" + quoted(name) + "}");
     const auto start = std::chrono::steady_clock::now();
     pushButton(buttonId).click();
-    writeLine("{\"event\":\"released\",\"button\":" + quoted(name) +
-              ",\"ms\":" + std::to_string(millisecondsSince(start)) + ",\"rows\":" + rowsJson() +
-              ",\"panel\":" + panelJson() + "}");
+    writeLine("{\"event\":\"released\",\"button\":" + quoted(name) + ",\"ms\":" +
+              std::to_string(millisecondsSince(start)) + ",\"rows\":" + rowsJson() + ",\"panel\":" + panelJson() + "}");
 }
 
 bool DrivenMainDialog::setPanelField(const std::string& step) {
@@ -332,8 +332,8 @@ void DrivenMainDialog::runStep(const std::string& step) {
     }
     const auto start = std::chrono::steady_clock::now();
     devices.clickRow(found);
-    writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(step) + ",\"ms\":" +
-              std::to_string(millisecondsSince(start)) + ",\"panel\":" + panelJson() + "}");
+    writeLine("{\"event\":\"clicked\",\"ip\":" + quoted(step) + ",\"ms\":" + std::to_string(millisecondsSince(start)) +
+              ",\"panel\":" + panelJson() + "}");
 }
 
 }  // namespace lumiscan::ui

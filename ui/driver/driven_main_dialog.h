@@ -72,8 +72,7 @@ public:
     };
 
     // Nothing unless LUMISCAN_WINDOW_REPORT is set.
-    static std::unique_ptr<DrivenMainDialog> fromEnvironment(DialogEnvironment& environment,
-                                                             AppServices& services);
+    static std::unique_ptr<DrivenMainDialog> fromEnvironment(DialogEnvironment& environment, AppServices& services);
 
     DrivenMainDialog(DialogEnvironment& environment, AppServices& services, Script script);
 

@@ -11,11 +11,12 @@
 int main(int argc, char** argv) {
     using namespace lumiscan;
     auto platform = platform::makeLinuxServices();
-    return ui::runWindowProgram(argc, argv, *platform, [](ui::DialogEnvironment& environment, ui::AppServices& services) {
-        if (auto driven = ui::DrivenMainDialog::fromEnvironment(environment, services)) {
-            driven->doModal();
-            return driven->reportWritten() ? 0 : 1;
-        }
-        return ui::runMainDialog(environment, services);
-    });
+    return ui::runWindowProgram(argc, argv, *platform,
+                                [](ui::DialogEnvironment& environment, ui::AppServices& services) {
+                                    if (auto driven = ui::DrivenMainDialog::fromEnvironment(environment, services)) {
+                                        driven->doModal();
+                                        return driven->reportWritten() ? 0 : 1;
+                                    }
+                                    return ui::runMainDialog(environment, services);
+                                });
 }

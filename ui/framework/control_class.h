@@ -6,8 +6,8 @@ namespace lumiscan::ui {
 enum class ControlClass {
     PushButton,
     GroupBox,
-    Label,        // static text
-    Icon,         // static picture of an icon resource
+    Label,  // static text
+    Icon,   // static picture of an icon resource
     Edit,
     ComboBox,
     ListView,

@@ -22,8 +22,7 @@ std::chrono::milliseconds DialogEnvironment::timerPeriod(std::chrono::millisecon
 
 std::string DialogEnvironment::applicationName() const { return windowSystem_.applicationName(); }
 
-int DialogEnvironment::messageBox(std::string_view text, std::string_view caption, MessageBoxIcon icon,
-                                  Dialog* owner) {
+int DialogEnvironment::messageBox(std::string_view text, std::string_view caption, MessageBoxIcon icon, Dialog* owner) {
     MessageBoxRequest request{std::string(text), caption.empty() ? applicationName() : std::string(caption), icon,
                               owner};
     if (seam_ != nullptr) {

@@ -28,7 +28,6 @@ struct DialogUnits {
 };
 
 // The 52 letters whose average width makes baseX.
-inline constexpr std::string_view kBaseUnitSample =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kBaseUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 }  // namespace lumiscan::ui

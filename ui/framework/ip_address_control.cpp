@@ -29,8 +29,7 @@ std::uint32_t IpAddressControl::address() const {
 void IpAddressControl::setAddress(std::uint32_t firstOctetInTopByte) {
     setOctets({static_cast<std::uint8_t>(firstOctetInTopByte >> 24),
                static_cast<std::uint8_t>(firstOctetInTopByte >> 16),
-               static_cast<std::uint8_t>(firstOctetInTopByte >> 8),
-               static_cast<std::uint8_t>(firstOctetInTopByte)});
+               static_cast<std::uint8_t>(firstOctetInTopByte >> 8), static_cast<std::uint8_t>(firstOctetInTopByte)});
 }
 
 }  // namespace lumiscan::ui

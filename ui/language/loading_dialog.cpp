@@ -7,12 +7,9 @@
 
 namespace lumiscan {
 
-LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, SharedState& state,
-                             DeviceTransactions& transactions, const InstallServices& services)
-    : Dialog(environment, resources::kLoadingDialog),
-      state_(state),
-      transactions_(transactions),
-      services_(services) {}
+LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, DeviceTransactions& transactions,
+                             const InstallServices& services)
+    : Dialog(environment, resources::kLoadingDialog), state_(state), transactions_(transactions), services_(services) {}
 
 bool LoadingDialog::OnInitDialog() {
     // The sequence blocks this thread; the pause lets the window and its

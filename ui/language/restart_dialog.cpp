@@ -101,9 +101,8 @@ bool RestartDialog::OnInitDialog() {
     link_ = std::make_shared<RestartWaitLink>(*courier_, languageOutcome_);
     startWorkerThread(courier_->deliveries());
     // The worker keeps the courier alive: the link only refers to it.
-    startWorkerThread([link = link_, courier = courier_, &clock = environment().clock()] {
-        runRestartWorker(link, clock);
-    });
+    startWorkerThread(
+        [link = link_, courier = courier_, &clock = environment().clock()] { runRestartWorker(link, clock); });
     setTimer(RestartWaitTiming::kTimerId, RestartWaitTiming::kTimerPeriod);
     return true;
 }

@@ -5,6 +5,9 @@
 #include "ui/resources/resource_ids.h"
 #include "ui/framework/standard_ids.h"
 
+// The templates are tables laid out by hand, a row per control as in a
+// resource script; the formatter leaves them as they are.
+// clang-format off
 namespace lumiscan::resources {
 
 namespace {
@@ -147,3 +150,4 @@ const std::vector<ui::DialogTemplate>& dialogTemplates() {
 }
 
 }  // namespace lumiscan::resources
+// clang-format on

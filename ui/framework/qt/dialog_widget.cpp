@@ -66,8 +66,9 @@ void DialogWidget::showSystemMenu(const QPoint& globalPosition) {
         action->setData(item.commandId);
         const int commandId = item.commandId;
         // Queued, so that the menu has gone before a handler opens a dialog.
-        connect(action, &QAction::triggered, this,
-                [this, commandId] { dialog_.handleSysCommand(commandId); }, Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [this, commandId] { dialog_.handleSysCommand(commandId); },
+            Qt::QueuedConnection);
     }
     popup->popup(globalPosition);
 }

@@ -82,35 +82,34 @@ void OctetField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     switch (key) {
-    case Qt::Key_Backspace:
-        if (atStart) {
-            if (index_ > 0) {
-                owner_->enterFieldAtEnd(index_ - 1);
+        case Qt::Key_Backspace:
+            if (atStart) {
+                if (index_ > 0) {
+                    owner_->enterFieldAtEnd(index_ - 1);
+                }
+                return;
             }
-            return;
-        }
-        break;
-    case Qt::Key_Left:
-        if (atStart && index_ > 0) {
-            owner_->enterFieldAtEnd(index_ - 1);
-            return;
-        }
-        break;
-    case Qt::Key_Right:
-        if (atEnd && index_ < 3) {
-            owner_->enterFieldAtStart(index_ + 1);
-            return;
-        }
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        break;
-    default:
-        if (!typed.isEmpty() && typed[0].isPrint()) {
-            return;  // letters and signs have no place in an address
-        }
-        break;
+            break;
+        case Qt::Key_Left:
+            if (atStart && index_ > 0) {
+                owner_->enterFieldAtEnd(index_ - 1);
+                return;
+            }
+            break;
+        case Qt::Key_Right:
+            if (atEnd && index_ < 3) {
+                owner_->enterFieldAtStart(index_ + 1);
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+        case Qt::Key_Home:
+        case Qt::Key_End: break;
+        default:
+            if (!typed.isEmpty() && typed[0].isPrint()) {
+                return;  // letters and signs have no place in an address
+            }
+            break;
     }
     QLineEdit::keyPressEvent(event);
 }

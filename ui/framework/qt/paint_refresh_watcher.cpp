@@ -32,34 +32,33 @@ void PaintRefreshWatcher::watchHandle() {
 
 bool PaintRefreshWatcher::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Expose:
-        if (watched == window_->windowHandle()) {
-            const bool nowExposed = window_->windowHandle()->isExposed();
-            const bool becameExposed = nowExposed && !exposed_;
-            exposed_ = nowExposed;
-            const PopupCloseTracker* popups = popupCloseTracker();
-            if (nowExposed && (becameExposed || popups == nullptr || !popups->popupClosedRecently())) {
+        case QEvent::Expose:
+            if (watched == window_->windowHandle()) {
+                const bool nowExposed = window_->windowHandle()->isExposed();
+                const bool becameExposed = nowExposed && !exposed_;
+                exposed_ = nowExposed;
+                const PopupCloseTracker* popups = popupCloseTracker();
+                if (nowExposed && (becameExposed || popups == nullptr || !popups->popupClosedRecently())) {
+                    schedule();
+                }
+            }
+            break;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            if (watched == window_) {
+                watchHandle();
                 schedule();
             }
-        }
-        break;
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-        if (watched == window_) {
-            watchHandle();
-            schedule();
-        }
-        break;
-    case QEvent::WindowStateChange:
-        if (watched == window_) {
-            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-            if ((change->oldState() & Qt::WindowMinimized) && !(window_->windowState() & Qt::WindowMinimized)) {
-                schedule();
+            break;
+        case QEvent::WindowStateChange:
+            if (watched == window_) {
+                const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+                if ((change->oldState() & Qt::WindowMinimized) && !(window_->windowState() & Qt::WindowMinimized)) {
+                    schedule();
+                }
             }
-        }
-        break;
-    default:
-        break;
+            break;
+        default: break;
     }
     return false;
 }

@@ -91,8 +91,7 @@ QWidget* focusTargetOf(QWidget* widget) {
 }  // namespace
 
 QtDialogWindow::QtDialogWindow(Dialog& dialog, QWidget* ownerWindow)
-    : dialog_(dialog),
-      widget_(new DialogWidget(dialog, ownerWindow, windowFlagsFor(dialog.dialogTemplate().style))) {
+    : dialog_(dialog), widget_(new DialogWidget(dialog, ownerWindow, windowFlagsFor(dialog.dialogTemplate().style))) {
     const DialogTemplate& dialogTemplate = dialog.dialogTemplate();
     const QFont font = dialogFont(dialogTemplate.font);
     units_ = dialogUnitsOf(font);
@@ -136,105 +135,107 @@ void QtDialogWindow::buildControl(const ControlTemplate& control) {
     std::unique_ptr<Control> api;
 
     switch (control.controlClass) {
-    case ControlClass::PushButton: {
-        auto* button = new DialogButton(toQString(control.text), widget_);
-        button->setAutoDefault(false);
-        if (hasStyle(control.style, ControlStyle::DefaultButton)) {
-            button->setDefault(true);
-            widget_->setDefaultButton(button);
+        case ControlClass::PushButton: {
+            auto* button = new DialogButton(toQString(control.text), widget_);
+            button->setAutoDefault(false);
+            if (hasStyle(control.style, ControlStyle::DefaultButton)) {
+                button->setDefault(true);
+                widget_->setDefaultButton(button);
+            }
+            button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            made = button;
+            api = std::make_unique<QtPushButton>(dialog_, control.id, button);
+            break;
         }
-        button->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        made = button;
-        api = std::make_unique<QtPushButton>(dialog_, control.id, button);
-        break;
-    }
-    case ControlClass::GroupBox: {
-        auto* box = new GroupFrame(toQString(control.text), widget_);
-        made = box;
-        api = std::make_unique<QtStaticText>(dialog_, control.id, box);
-        break;
-    }
-    case ControlClass::Label: {
-        auto* label = new QLabel(widget_);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(toQString(control.text));
-        // A left-aligned static text of the platform breaks at words.
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setFocusPolicy(Qt::NoFocus);
-        made = label;
-        api = std::make_unique<QtStaticText>(dialog_, control.id, label);
-        break;
-    }
-    case ControlClass::Icon: {
-        auto* picture = new QLabel(widget_);
-        const QPixmap pixmap = pixmapFromPng(dialog_.environment().resources().findIconPng(control.iconId));
-        picture->setPixmap(pixmap);
-        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-        picture->setFocusPolicy(Qt::NoFocus);
-        made = picture;
-        api = std::make_unique<QtStaticText>(dialog_, control.id, picture);
-        // An icon control takes the size of its image.
-        made->setGeometry(rect.x, rect.y, pixmap.isNull() ? 32 : pixmap.width(), pixmap.isNull() ? 32 : pixmap.height());
-        break;
-    }
-    case ControlClass::Edit: {
-        auto* edit = new QLineEdit(widget_);
-        edit->setFrame(hasStyle(control.style, ControlStyle::Border));
-        if (hasStyle(control.style, ControlStyle::Password)) {
-            edit->setEchoMode(QLineEdit::Password);
+        case ControlClass::GroupBox: {
+            auto* box = new GroupFrame(toQString(control.text), widget_);
+            made = box;
+            api = std::make_unique<QtStaticText>(dialog_, control.id, box);
+            break;
         }
-        edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        made = edit;
-        api = std::make_unique<QtEdit>(dialog_, control.id, edit);
-        if (!control.text.empty()) {
-            edit->setText(toQString(control.text));
+        case ControlClass::Label: {
+            auto* label = new QLabel(widget_);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(toQString(control.text));
+            // A left-aligned static text of the platform breaks at words.
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setFocusPolicy(Qt::NoFocus);
+            made = label;
+            api = std::make_unique<QtStaticText>(dialog_, control.id, label);
+            break;
         }
-        break;
-    }
-    case ControlClass::ComboBox: {
-        auto* combo = new QComboBox(widget_);
-        combo->setEditable(false);
-        combo->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        auto comboApi = std::make_unique<QtComboBox>(dialog_, control.id, combo,
-                                                     hasStyle(control.style, ControlStyle::Sorted));
-        for (const std::string& item : control.items) {
-            comboApi->addItem(item);
+        case ControlClass::Icon: {
+            auto* picture = new QLabel(widget_);
+            const QPixmap pixmap = pixmapFromPng(dialog_.environment().resources().findIconPng(control.iconId));
+            picture->setPixmap(pixmap);
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+            picture->setFocusPolicy(Qt::NoFocus);
+            made = picture;
+            api = std::make_unique<QtStaticText>(dialog_, control.id, picture);
+            // An icon control takes the size of its image.
+            made->setGeometry(rect.x, rect.y, pixmap.isNull() ? 32 : pixmap.width(),
+                              pixmap.isNull() ? 32 : pixmap.height());
+            break;
         }
-        comboApi->setSelectedIndex(-1);
-        made = combo;
-        api = std::move(comboApi);
-        break;
-    }
-    case ControlClass::ListView: {
-        auto* list = new ReportListWidget(widget_);
-        list->setFrameShape(hasStyle(control.style, ControlStyle::Border) ? QFrame::StyledPanel : QFrame::NoFrame);
-        if (hasStyle(control.style, ControlStyle::ShowSelectionAlways)) {
-            QPalette palette = list->palette();
-            palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-            palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                             palette.color(QPalette::Active, QPalette::HighlightedText));
-            list->setPalette(palette);
+        case ControlClass::Edit: {
+            auto* edit = new QLineEdit(widget_);
+            edit->setFrame(hasStyle(control.style, ControlStyle::Border));
+            if (hasStyle(control.style, ControlStyle::Password)) {
+                edit->setEchoMode(QLineEdit::Password);
+            }
+            edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            made = edit;
+            api = std::make_unique<QtEdit>(dialog_, control.id, edit);
+            if (!control.text.empty()) {
+                edit->setText(toQString(control.text));
+            }
+            break;
         }
-        list->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        made = list;
-        api = std::make_unique<QtListView>(dialog_, control.id, list);
-        break;
-    }
-    case ControlClass::IpAddress: {
-        auto* address = new IpAddressWidget(widget_, tabStop);
-        made = address;
-        api = std::make_unique<QtIpAddressControl>(dialog_, control.id, address);
-        break;
-    }
-    case ControlClass::ProgressBar: {
-        auto* bar = new QProgressBar(widget_);
-        bar->setFocusPolicy(Qt::NoFocus);
-        made = bar;
-        api = std::make_unique<QtProgressBar>(dialog_, control.id, bar);
-        break;
-    }
+        case ControlClass::ComboBox: {
+            auto* combo = new QComboBox(widget_);
+            combo->setEditable(false);
+            combo->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            auto comboApi =
+                std::make_unique<QtComboBox>(dialog_, control.id, combo, hasStyle(control.style, ControlStyle::Sorted));
+            for (const std::string& item : control.items) {
+                comboApi->addItem(item);
+            }
+            comboApi->setSelectedIndex(-1);
+            made = combo;
+            api = std::move(comboApi);
+            break;
+        }
+        case ControlClass::ListView: {
+            auto* list = new ReportListWidget(widget_);
+            list->setFrameShape(hasStyle(control.style, ControlStyle::Border) ? QFrame::StyledPanel : QFrame::NoFrame);
+            if (hasStyle(control.style, ControlStyle::ShowSelectionAlways)) {
+                QPalette palette = list->palette();
+                palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                                 palette.color(QPalette::Active, QPalette::Highlight));
+                palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                                 palette.color(QPalette::Active, QPalette::HighlightedText));
+                list->setPalette(palette);
+            }
+            list->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+            made = list;
+            api = std::make_unique<QtListView>(dialog_, control.id, list);
+            break;
+        }
+        case ControlClass::IpAddress: {
+            auto* address = new IpAddressWidget(widget_, tabStop);
+            made = address;
+            api = std::make_unique<QtIpAddressControl>(dialog_, control.id, address);
+            break;
+        }
+        case ControlClass::ProgressBar: {
+            auto* bar = new QProgressBar(widget_);
+            bar->setFocusPolicy(Qt::NoFocus);
+            made = bar;
+            api = std::make_unique<QtProgressBar>(dialog_, control.id, bar);
+            break;
+        }
     }
 
     if (control.controlClass == ControlClass::ComboBox) {

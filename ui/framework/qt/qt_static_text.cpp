@@ -10,9 +10,7 @@ QtStaticText::QtStaticText(Dialog& dialog, int id, QLabel* label) : QtControl(di
 QtStaticText::QtStaticText(Dialog& dialog, int id, GroupFrame* groupBox)
     : QtControl(dialog, id, groupBox), groupBox_(groupBox) {}
 
-std::string QtStaticText::text() const {
-    return toStdString(label_ != nullptr ? label_->text() : groupBox_->title());
-}
+std::string QtStaticText::text() const { return toStdString(label_ != nullptr ? label_->text() : groupBox_->title()); }
 
 void QtStaticText::setText(std::string_view text) {
     if (label_ != nullptr) {

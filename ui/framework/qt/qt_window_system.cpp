@@ -31,16 +31,11 @@ QWidget* windowWidgetOf(Dialog* dialog) {
 
 QMessageBox::Icon toQtIcon(MessageBoxIcon icon) {
     switch (icon) {
-    case MessageBoxIcon::Stop:
-        return QMessageBox::Critical;
-    case MessageBoxIcon::Exclamation:
-        return QMessageBox::Warning;
-    case MessageBoxIcon::Information:
-        return QMessageBox::Information;
-    case MessageBoxIcon::Question:
-        return QMessageBox::Question;
-    case MessageBoxIcon::None:
-        break;
+        case MessageBoxIcon::Stop: return QMessageBox::Critical;
+        case MessageBoxIcon::Exclamation: return QMessageBox::Warning;
+        case MessageBoxIcon::Information: return QMessageBox::Information;
+        case MessageBoxIcon::Question: return QMessageBox::Question;
+        case MessageBoxIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }

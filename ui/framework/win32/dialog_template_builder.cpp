@@ -94,7 +94,7 @@ DWORD commonStyleOf(ControlStyle style) {
 }
 
 struct ItemClass {
-    WORD atom = 0;             // a predefined class, or 0 for a named one
+    WORD atom = 0;  // a predefined class, or 0 for a named one
     const wchar_t* name = nullptr;
     DWORD style = 0;
 };
@@ -102,46 +102,45 @@ struct ItemClass {
 ItemClass itemClassOf(const ControlTemplate& control) {
     const ControlStyle style = control.style;
     switch (control.controlClass) {
-    case ControlClass::PushButton:
-        return {kButtonAtom, nullptr,
+        case ControlClass::PushButton:
+            return {
+                kButtonAtom, nullptr,
                 static_cast<DWORD>(hasStyle(style, ControlStyle::DefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
-    case ControlClass::GroupBox:
-        return {kButtonAtom, nullptr, BS_GROUPBOX};
-    case ControlClass::Label:
-        return {kStaticAtom, nullptr, static_cast<DWORD>(SS_LEFT | (hasStyle(style, ControlStyle::NoPrefix) ? SS_NOPREFIX : 0))};
-    case ControlClass::Icon:
-        return {kStaticAtom, nullptr, SS_ICON};
-    case ControlClass::Edit: {
-        DWORD bits = ES_LEFT;
-        if (hasStyle(style, ControlStyle::AutoHorizontalScroll)) {
-            bits |= ES_AUTOHSCROLL;
+        case ControlClass::GroupBox: return {kButtonAtom, nullptr, BS_GROUPBOX};
+        case ControlClass::Label:
+            return {kStaticAtom, nullptr,
+                    static_cast<DWORD>(SS_LEFT | (hasStyle(style, ControlStyle::NoPrefix) ? SS_NOPREFIX : 0))};
+        case ControlClass::Icon: return {kStaticAtom, nullptr, SS_ICON};
+        case ControlClass::Edit: {
+            DWORD bits = ES_LEFT;
+            if (hasStyle(style, ControlStyle::AutoHorizontalScroll)) {
+                bits |= ES_AUTOHSCROLL;
+            }
+            if (hasStyle(style, ControlStyle::Password)) {
+                bits |= ES_PASSWORD;
+            }
+            return {kEditAtom, nullptr, bits};
         }
-        if (hasStyle(style, ControlStyle::Password)) {
-            bits |= ES_PASSWORD;
+        case ControlClass::ComboBox: {
+            DWORD bits = CBS_DROPDOWNLIST;
+            if (hasStyle(style, ControlStyle::Sorted)) {
+                bits |= CBS_SORT;
+            }
+            return {kComboBoxAtom, nullptr, bits};
         }
-        return {kEditAtom, nullptr, bits};
-    }
-    case ControlClass::ComboBox: {
-        DWORD bits = CBS_DROPDOWNLIST;
-        if (hasStyle(style, ControlStyle::Sorted)) {
-            bits |= CBS_SORT;
+        case ControlClass::ListView: {
+            DWORD bits = LVS_REPORT;
+            if (hasStyle(style, ControlStyle::SingleSelection)) {
+                bits |= LVS_SINGLESEL;
+            }
+            if (hasStyle(style, ControlStyle::ShowSelectionAlways)) {
+                bits |= LVS_SHOWSELALWAYS;
+            }
+            return {0, WC_LISTVIEWW, bits};
         }
-        return {kComboBoxAtom, nullptr, bits};
-    }
-    case ControlClass::ListView: {
-        DWORD bits = LVS_REPORT;
-        if (hasStyle(style, ControlStyle::SingleSelection)) {
-            bits |= LVS_SINGLESEL;
-        }
-        if (hasStyle(style, ControlStyle::ShowSelectionAlways)) {
-            bits |= LVS_SHOWSELALWAYS;
-        }
-        return {0, WC_LISTVIEWW, bits};
-    }
-    case ControlClass::IpAddress:
-        return {0, WC_IPADDRESSW, 0};
-    case ControlClass::ProgressBar:
-        return {0, PROGRESS_CLASSW, static_cast<DWORD>(hasStyle(style, ControlStyle::Smooth) ? PBS_SMOOTH : 0)};
+        case ControlClass::IpAddress: return {0, WC_IPADDRESSW, 0};
+        case ControlClass::ProgressBar:
+            return {0, PROGRESS_CLASSW, static_cast<DWORD>(hasStyle(style, ControlStyle::Smooth) ? PBS_SMOOTH : 0)};
     }
     return {kStaticAtom, nullptr, SS_LEFT};
 }

@@ -93,7 +93,8 @@ int Win32ComboBox::addItem(std::string_view text) {
     const std::wstring item = shownText(text);
     const LRESULT at = SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     if (at >= 0) {
-        items_.insert(items_.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(items_.size())), std::string(text));
+        items_.insert(items_.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(items_.size())),
+                      std::string(text));
     }
     return static_cast<int>(at);
 }
@@ -113,7 +114,8 @@ void Win32ComboBox::clear() {
 int Win32ComboBox::count() const { return static_cast<int>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)); }
 
 std::string Win32ComboBox::itemText(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < items_.size() ? items_[static_cast<std::size_t>(index)] : std::string();
+    return index >= 0 && static_cast<std::size_t>(index) < items_.size() ? items_[static_cast<std::size_t>(index)]
+                                                                         : std::string();
 }
 
 int Win32ComboBox::findExact(std::string_view text) const {
@@ -179,10 +181,12 @@ int Win32ListView::insertColumn(int index, std::string_view header, int widthPix
     column.cx = MulDiv(widthPixels, dotsPerInch(hwnd()), 96);
     column.pszText = text.data();
     column.iSubItem = at;
-    const int made = static_cast<int>(SendMessageW(hwnd(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column)));
+    const int made = static_cast<int>(
+        SendMessageW(hwnd(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&column)));
     if (made >= 0) {
         for (auto& row : cells_) {
-            row.insert(row.begin() + std::min<std::ptrdiff_t>(made, static_cast<std::ptrdiff_t>(row.size())), std::string());
+            row.insert(row.begin() + std::min<std::ptrdiff_t>(made, static_cast<std::ptrdiff_t>(row.size())),
+                       std::string());
         }
     }
     return made;
@@ -221,7 +225,8 @@ int Win32ListView::insertRow(int index, std::string_view text) {
     if (made >= 0) {
         std::vector<std::string> row(static_cast<std::size_t>(std::max(1, columnCount())));
         row[0] = std::string(text);
-        cells_.insert(cells_.begin() + std::min<std::ptrdiff_t>(made, static_cast<std::ptrdiff_t>(cells_.size())), std::move(row));
+        cells_.insert(cells_.begin() + std::min<std::ptrdiff_t>(made, static_cast<std::ptrdiff_t>(cells_.size())),
+                      std::move(row));
     }
     return made;
 }
@@ -362,7 +367,8 @@ void Win32IpAddressControl::setText(std::string_view text) {
         std::string part;
         if (start <= text.size()) {
             const std::size_t dot = text.find('.', start);
-            part = std::string(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+            part =
+                std::string(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
             start = dot == std::string_view::npos ? text.size() + 1 : dot + 1;
         }
         std::wstring field;
@@ -370,8 +376,7 @@ void Win32IpAddressControl::setText(std::string_view text) {
             std::size_t used = 0;
             const int value = std::stoi(part, &used);
             field = std::to_wstring(std::clamp(value, 0, 255));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         if (edits[i] != nullptr) {
             SetWindowTextW(edits[i], field.c_str());
         }
@@ -391,14 +396,14 @@ IpAddressControl::Fields Win32IpAddressControl::fields() const {
         }
         try {
             fields[i] = static_cast<std::uint8_t>(std::clamp(std::stoi(field), 0, 255));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return fields;
 }
 
 void Win32IpAddressControl::setOctets(const Octets& octets) {
-    SendMessageW(hwnd(), IPM_SETADDRESS, 0, static_cast<LPARAM>(MAKEIPADDRESS(octets[0], octets[1], octets[2], octets[3])));
+    SendMessageW(hwnd(), IPM_SETADDRESS, 0,
+                 static_cast<LPARAM>(MAKEIPADDRESS(octets[0], octets[1], octets[2], octets[3])));
 }
 
 void Win32IpAddressControl::clear() { SendMessageW(hwnd(), IPM_CLEARADDRESS, 0, 0); }

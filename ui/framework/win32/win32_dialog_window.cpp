@@ -103,35 +103,25 @@ void Win32DialogWindow::makeControls() {
             api = std::move(made);
         };
         switch (control.controlClass) {
-        case ControlClass::PushButton:
-            take(std::make_unique<Win32PushButton>(dialog_, control.id, child));
-            break;
-        case ControlClass::GroupBox:
-        case ControlClass::Label:
-        case ControlClass::Icon:
-            take(std::make_unique<Win32StaticText>(dialog_, control.id, child));
-            break;
-        case ControlClass::Edit:
-            take(std::make_unique<Win32Edit>(dialog_, control.id, child));
-            break;
-        case ControlClass::ComboBox: {
-            auto combo = std::make_unique<Win32ComboBox>(dialog_, control.id, child);
-            for (const std::string& item : control.items) {
-                combo->addItem(item);
+            case ControlClass::PushButton: take(std::make_unique<Win32PushButton>(dialog_, control.id, child)); break;
+            case ControlClass::GroupBox:
+            case ControlClass::Label:
+            case ControlClass::Icon: take(std::make_unique<Win32StaticText>(dialog_, control.id, child)); break;
+            case ControlClass::Edit: take(std::make_unique<Win32Edit>(dialog_, control.id, child)); break;
+            case ControlClass::ComboBox: {
+                auto combo = std::make_unique<Win32ComboBox>(dialog_, control.id, child);
+                for (const std::string& item : control.items) {
+                    combo->addItem(item);
+                }
+                combo->setSelectedIndex(-1);
+                take(std::move(combo));
+                break;
             }
-            combo->setSelectedIndex(-1);
-            take(std::move(combo));
-            break;
-        }
-        case ControlClass::ListView:
-            take(std::make_unique<Win32ListView>(dialog_, control.id, child));
-            break;
-        case ControlClass::IpAddress:
-            take(std::make_unique<Win32IpAddressControl>(dialog_, control.id, child));
-            break;
-        case ControlClass::ProgressBar:
-            take(std::make_unique<Win32ProgressBar>(dialog_, control.id, child));
-            break;
+            case ControlClass::ListView: take(std::make_unique<Win32ListView>(dialog_, control.id, child)); break;
+            case ControlClass::IpAddress:
+                take(std::make_unique<Win32IpAddressControl>(dialog_, control.id, child));
+                break;
+            case ControlClass::ProgressBar: take(std::make_unique<Win32ProgressBar>(dialog_, control.id, child)); break;
         }
         byId_[control.id] = api.get();
         byHandle_[child] = native;
@@ -373,68 +363,62 @@ INT_PTR CALLBACK Win32DialogWindow::dialogProc(HWND hwnd, UINT message, WPARAM w
 
 INT_PTR Win32DialogWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND: {
-        const auto from = reinterpret_cast<HWND>(lParam);
-        const int code = HIWORD(wParam);
-        if (NativeChild* child = from != nullptr ? childOf(from) : nullptr) {
-            child->onCommand(code);
+        case WM_COMMAND: {
+            const auto from = reinterpret_cast<HWND>(lParam);
+            const int code = HIWORD(wParam);
+            if (NativeChild* child = from != nullptr ? childOf(from) : nullptr) {
+                child->onCommand(code);
+                return TRUE;
+            }
+            // Enter and Escape with no control of that id behind them.
+            const int id = LOWORD(wParam);
+            if (id == IDOK || id == IDCANCEL) {
+                dialog_.handleCommand(id == IDOK ? kIdOk : kIdCancel);
+                return TRUE;
+            }
+            return FALSE;
+        }
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (NativeChild* child = childOf(header->hwndFrom)) {
+                child->onNotify(*header);
+            }
+            SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 0);
             return TRUE;
         }
-        // Enter and Escape with no control of that id behind them.
-        const int id = LOWORD(wParam);
-        if (id == IDOK || id == IDCANCEL) {
-            dialog_.handleCommand(id == IDOK ? kIdOk : kIdCancel);
+        case WM_TIMER: dialog_.handleTimer(static_cast<int>(wParam)); return TRUE;
+        case WM_CLOSE:
+            // The window goes when its dialog's modal run is over, not before.
+            dialog_.handleCloseRequest();
             return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (NativeChild* child = childOf(header->hwndFrom)) {
-            child->onNotify(*header);
-        }
-        SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, 0);
-        return TRUE;
-    }
-    case WM_TIMER:
-        dialog_.handleTimer(static_cast<int>(wParam));
-        return TRUE;
-    case WM_CLOSE:
-        // The window goes when its dialog's modal run is over, not before.
-        dialog_.handleCloseRequest();
-        return TRUE;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) < kFirstSystemCommand) {
-            // The handler sees the whole command: the low four bits are the
-            // system's, and the program masks them off itself.
-            dialog_.handleSysCommand(static_cast<int>(wParam));
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) < kFirstSystemCommand) {
+                // The handler sees the whole command: the low four bits are the
+                // system's, and the program masks them off itself.
+                dialog_.handleSysCommand(static_cast<int>(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        case WM_PAINT:
+            if (paintMinimised()) {
+                return TRUE;
+            }
+            if (!refreshing_) {
+                scheduleRefresh();
+            }
+            return FALSE;
+        case WM_QUERYDRAGICON: return reinterpret_cast<INT_PTR>(icon_);
+        case kPaintRefreshMessage:
+            refreshPending_ = false;
+            if (!endRequested_ && IsWindowVisible(hwnd_) != FALSE && IsIconic(hwnd_) == FALSE) {
+                refreshing_ = true;
+                dialog_.handlePaintRefresh();
+                refreshing_ = false;
+            }
             return TRUE;
-        }
-        return FALSE;
-    case WM_PAINT:
-        if (paintMinimised()) {
-            return TRUE;
-        }
-        if (!refreshing_) {
-            scheduleRefresh();
-        }
-        return FALSE;
-    case WM_QUERYDRAGICON:
-        return reinterpret_cast<INT_PTR>(icon_);
-    case kPaintRefreshMessage:
-        refreshPending_ = false;
-        if (!endRequested_ && IsWindowVisible(hwnd_) != FALSE && IsIconic(hwnd_) == FALSE) {
-            refreshing_ = true;
-            dialog_.handlePaintRefresh();
-            refreshing_ = false;
-        }
-        return TRUE;
-    case WM_CTLCOLORDLG:
-        return background_ != nullptr ? reinterpret_cast<INT_PTR>(background_) : FALSE;
-    case WM_CTLCOLORSTATIC:
-        return colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    default:
-        return FALSE;
+        case WM_CTLCOLORDLG: return background_ != nullptr ? reinterpret_cast<INT_PTR>(background_) : FALSE;
+        case WM_CTLCOLORSTATIC: return colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        default: return FALSE;
     }
 }
 

@@ -25,16 +25,11 @@ HWND windowOf(Dialog* dialog) {
 
 UINT iconStyleOf(MessageBoxIcon icon) {
     switch (icon) {
-    case MessageBoxIcon::Stop:
-        return MB_ICONSTOP;
-    case MessageBoxIcon::Exclamation:
-        return MB_ICONEXCLAMATION;
-    case MessageBoxIcon::Information:
-        return MB_ICONINFORMATION;
-    case MessageBoxIcon::Question:
-        return MB_ICONQUESTION;
-    case MessageBoxIcon::None:
-        break;
+        case MessageBoxIcon::Stop: return MB_ICONSTOP;
+        case MessageBoxIcon::Exclamation: return MB_ICONEXCLAMATION;
+        case MessageBoxIcon::Information: return MB_ICONINFORMATION;
+        case MessageBoxIcon::Question: return MB_ICONQUESTION;
+        case MessageBoxIcon::None: break;
     }
     return 0;
 }
@@ -51,8 +46,10 @@ COLORREF toColorRef(const Rgb& rgb) { return RGB(rgb.red, rgb.green, rgb.blue); 
 class MessageBoxColouring {
 public:
     explicit MessageBoxColouring(const DialogColors& colors)
-        : backgroundColour_(toColorRef(colors.background)), background_(CreateSolidBrush(backgroundColour_)),
-          text_(toColorRef(colors.text)), previous_(pending_) {
+        : backgroundColour_(toColorRef(colors.background)),
+          background_(CreateSolidBrush(backgroundColour_)),
+          text_(toColorRef(colors.text)),
+          previous_(pending_) {
         pending_ = this;
         hook_ = SetWindowsHookExW(WH_CBT, &MessageBoxColouring::watchCreation, nullptr, GetCurrentThreadId());
     }
@@ -93,45 +90,41 @@ private:
                                       DWORD_PTR data) {
         const auto* colouring = reinterpret_cast<const MessageBoxColouring*>(data);
         switch (message) {
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORBTN:
-            return reinterpret_cast<LRESULT>(colouring->background_);
-        case WM_CTLCOLORSTATIC: {
-            // Asked by the text and the icon: the text straight on the background.
-            auto* dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, colouring->text_);
-            SetBkColor(dc, colouring->backgroundColour_);
-            SetBkMode(dc, TRANSPARENT);
-            return reinterpret_cast<LRESULT>(colouring->background_);
-        }
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, colouring->background_);
-            return TRUE;
-        }
-        case WM_PAINT: {
-            // The box's own painting of its surface would draw a band of the
-            // system's colour behind the buttons; all it shows is child
-            // windows (text, icon, buttons), so the background is all there
-            // is to paint.
-            PAINTSTRUCT paint{};
-            HDC dc = wParam != 0 ? reinterpret_cast<HDC>(wParam) : BeginPaint(window, &paint);
-            if (wParam != 0 || paint.fErase != FALSE) {
+            case WM_CTLCOLORDLG:
+            case WM_CTLCOLORBTN: return reinterpret_cast<LRESULT>(colouring->background_);
+            case WM_CTLCOLORSTATIC: {
+                // Asked by the text and the icon: the text straight on the background.
+                auto* dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, colouring->text_);
+                SetBkColor(dc, colouring->backgroundColour_);
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<LRESULT>(colouring->background_);
+            }
+            case WM_ERASEBKGND: {
                 RECT client{};
                 GetClientRect(window, &client);
-                FillRect(dc, &client, colouring->background_);
+                FillRect(reinterpret_cast<HDC>(wParam), &client, colouring->background_);
+                return TRUE;
             }
-            if (wParam == 0) {
-                EndPaint(window, &paint);
+            case WM_PAINT: {
+                // The box's own painting of its surface would draw a band of the
+                // system's colour behind the buttons; all it shows is child
+                // windows (text, icon, buttons), so the background is all there
+                // is to paint.
+                PAINTSTRUCT paint{};
+                HDC dc = wParam != 0 ? reinterpret_cast<HDC>(wParam) : BeginPaint(window, &paint);
+                if (wParam != 0 || paint.fErase != FALSE) {
+                    RECT client{};
+                    GetClientRect(window, &client);
+                    FillRect(dc, &client, colouring->background_);
+                }
+                if (wParam == 0) {
+                    EndPaint(window, &paint);
+                }
+                return 0;
             }
-            return 0;
-        }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(window, &MessageBoxColouring::colourBox, kSubclassId);
-            break;
-        default:
-            break;
+            case WM_NCDESTROY: RemoveWindowSubclass(window, &MessageBoxColouring::colourBox, kSubclassId); break;
+            default: break;
         }
         return DefSubclassProc(window, message, wParam, lParam);
     }
@@ -180,7 +173,8 @@ int Win32WindowSystem::showMessageBox(const MessageBoxRequest& request, const st
     if (colors) {
         colouring.emplace(*colors);
     }
-    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | iconStyleOf(request.icon) | (owner == nullptr ? MB_TASKMODAL : 0));
+    MessageBoxW(owner, text.c_str(), caption.c_str(),
+                MB_OK | iconStyleOf(request.icon) | (owner == nullptr ? MB_TASKMODAL : 0));
     return kIdOk;
 }
 
