@@ -5,6 +5,7 @@
 // interleaving below is made on purpose rather than hoped for.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -78,8 +79,7 @@ public:
     // Runs posted functions until `done` holds; `done` is read here, on the
     // user-interface thread, between two of them.
     void runUntil(const std::function<bool()>& done) {
-        while (!done() && runOne()) {
-        }
+        while (!done() && runOne()) {}
     }
 
     // Runs what is posted already, without waiting for more.
@@ -259,22 +259,28 @@ TEST_F(UiCallQueueTest, UnderLoadAWorkerIsToldTrueExactlyForTheCallsThatRan) {
 TEST_F(UiCallQueueTest, ACallThatHasStartedRunsToItsEndPastShutDown) {
     std::promise<void> started;
     std::promise<void> shutDownDone;
+    std::promise<void> workerReturned;
     std::future<void> hasStarted = started.get_future();
     std::future<void> hasShutDown = shutDownDone.get_future();
-    int written = 0;
+    std::future<void> hasReturned = workerReturned.get_future();
+    std::atomic<bool> finished{false};
+    bool finishedWhenReturned = false;
     int returned = -1;
     int laterReturned = -1;
     bool laterRan = false;
+    // A call may refer to its worker's stack, so its worker must wait for
+    // its end even when shutDown comes in between.
     startWorker([&] {
-        // The call writes to this worker's stack after shutDown: its worker
-        // must still be waiting then.
-        int onMyStack = 0;
         returned = queue.invokeAndWait([&] {
             started.set_value();
             hasShutDown.wait();
-            onMyStack = 42;
+            // Gives a worker let go too early the time to come back (a
+            // correct one never does; nothing here is timed).
+            hasReturned.wait_for(std::chrono::milliseconds(200));
+            finished = true;
         });
-        written = onMyStack;
+        finishedWhenReturned = finished;
+        workerReturned.set_value();
     });
     loop.waitForPosts(1);
     startWorker([&] { laterReturned = queue.invokeAndWait([&] { laterRan = true; }); });
@@ -289,7 +295,7 @@ TEST_F(UiCallQueueTest, ACallThatHasStartedRunsToItsEndPastShutDown) {
     loop.runPosted();
     joinWorkers();
     EXPECT_EQ(returned, 1);
-    EXPECT_EQ(written, 42);
+    EXPECT_TRUE(finishedWhenReturned);
     EXPECT_EQ(laterReturned, 0);
     EXPECT_FALSE(laterRan);
 }
