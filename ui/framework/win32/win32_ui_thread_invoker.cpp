@@ -1,34 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "ui/framework/win32/win32_ui_thread_invoker.h"
 
+#include <memory>
+
 namespace lumiscan::ui::win32 {
 namespace {
 
 constexpr UINT kRunCallMessage = WM_APP + 2;
 constexpr const wchar_t* kWindowClass = L"LumiscanUiThreadInvoker";
 
-struct PostedCall {
-    std::shared_ptr<Win32UiThreadInvoker::Shared> shared;
-    std::shared_ptr<Win32UiThreadInvoker::PendingCall> pending;
-};
-
-void runPosted(PostedCall& posted) {
-    {
-        std::lock_guard guard(posted.shared->mutex);
-        if (posted.shared->shutDown) {
-            return;
-        }
-        posted.pending->started = true;
-    }
-    posted.pending->call();
-    std::lock_guard guard(posted.shared->mutex);
-    posted.pending->done = true;
-    posted.shared->changed.notify_all();
-}
+using PostedRun = std::function<void()>;
 
 }  // namespace
 
-Win32UiThreadInvoker::Win32UiThreadInvoker() : uiThread_(GetCurrentThreadId()), shared_(std::make_shared<Shared>()) {
+Win32UiThreadInvoker::Win32UiThreadInvoker()
+    : uiThread_(GetCurrentThreadId()),
+      calls_([this] { return GetCurrentThreadId() == uiThread_; },
+             [this](std::function<void()> runNext) { return post(std::move(runNext)); }) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &Win32UiThreadInvoker::windowProc;
@@ -40,13 +28,13 @@ Win32UiThreadInvoker::Win32UiThreadInvoker() : uiThread_(GetCurrentThreadId()), 
 }
 
 Win32UiThreadInvoker::~Win32UiThreadInvoker() {
-    shutDown();
+    calls_.shutDown();
     if (window_ != nullptr) {
-        // Calls still queued are dropped with the window (their workers have
-        // been let go by shutDown).
+        // Messages still queued are dropped with the window (the calls they
+        // would have run were dropped by shutDown).
         MSG message{};
         while (PeekMessageW(&message, window_, kRunCallMessage, kRunCallMessage, PM_REMOVE) != FALSE) {
-            delete reinterpret_cast<PostedCall*>(message.lParam);
+            delete reinterpret_cast<PostedRun*>(message.lParam);
         }
         DestroyWindow(window_);
     }
@@ -54,42 +42,29 @@ Win32UiThreadInvoker::~Win32UiThreadInvoker() {
 
 LRESULT CALLBACK Win32UiThreadInvoker::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunCallMessage) {
-        std::unique_ptr<PostedCall> posted(reinterpret_cast<PostedCall*>(lParam));
-        runPosted(*posted);
+        const std::unique_ptr<PostedRun> run(reinterpret_cast<PostedRun*>(lParam));
+        (*run)();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool Win32UiThreadInvoker::invokeAndWait(std::function<void()> call) {
-    if (GetCurrentThreadId() == uiThread_) {
-        if (shared_->shutDown) {
-            return false;
-        }
-        call();
-        return true;
-    }
-    auto pending = std::make_shared<PendingCall>();
-    pending->call = std::move(call);
-    std::unique_lock lock(shared_->mutex);
-    if (shared_->shutDown || window_ == nullptr) {
+// Called with the queue's lock held, before shutDown can have started, so
+// window_ is still there.
+bool Win32UiThreadInvoker::post(std::function<void()> runNext) {
+    if (window_ == nullptr) {
         return false;
     }
-    auto* posted = new PostedCall{shared_, pending};
-    if (PostMessageW(window_, kRunCallMessage, 0, reinterpret_cast<LPARAM>(posted)) == FALSE) {
-        delete posted;
+    auto* run = new PostedRun(std::move(runNext));
+    if (PostMessageW(window_, kRunCallMessage, 0, reinterpret_cast<LPARAM>(run)) == FALSE) {
+        delete run;
         return false;
     }
-    // A call that has started runs to its end even past shutDown: it may
-    // refer to the worker's own stack.
-    shared_->changed.wait(lock, [&] { return pending->done || (shared_->shutDown && !pending->started); });
-    return pending->done;
+    return true;
 }
 
-void Win32UiThreadInvoker::shutDown() {
-    std::lock_guard lock(shared_->mutex);
-    shared_->shutDown = true;
-    shared_->changed.notify_all();
-}
+bool Win32UiThreadInvoker::invokeAndWait(std::function<void()> call) { return calls_.invokeAndWait(std::move(call)); }
+
+void Win32UiThreadInvoker::shutDown() { calls_.shutDown(); }
 
 }  // namespace lumiscan::ui::win32

@@ -2,18 +2,17 @@
 #pragma once
 #include <windows.h>
 
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 
+#include "ui/framework/ui_call_queue.h"
 #include "ui/framework/ui_thread_invoker.h"
 
 namespace lumiscan::ui::win32 {
 
 // Runs a worker's call on the user-interface thread through a hidden
-// message-only window: the call is posted to it (PostMessageW) and runs in
-// whichever message loop is running then, a dialog's or a message box's.
+// message-only window: the calls wait in a UiCallQueue, each woken by a
+// message posted to that window (PostMessageW), and run in whichever message
+// loop is running then, a dialog's or a message box's.
 class Win32UiThreadInvoker final : public UiThreadInvoker {
 public:
     Win32UiThreadInvoker();
@@ -25,23 +24,13 @@ public:
     // From now on nothing runs; waiting workers are let go.
     void shutDown();
 
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool shutDown = false;
-    };
-    struct PendingCall {
-        std::function<void()> call;
-        bool started = false;
-        bool done = false;
-    };
-
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool post(std::function<void()> runNext);
 
     DWORD uiThread_;
     HWND window_ = nullptr;
-    std::shared_ptr<Shared> shared_;
+    UiCallQueue calls_;
 };
 
 }  // namespace lumiscan::ui::win32
