@@ -105,8 +105,8 @@ TEST_F(NameCodepageTest, TheEnvironmentThenTheSettingsFileThenTheLocaleChooseThe
         pc.userSettings.clear();
         if (c.setting != nullptr) pc.userSettings["name-codepage"] = c.setting;
         std::ostringstream warnings;
-        const std::string row = std::string(c.given ? c.given : "-") + " / " + (c.setting ? c.setting : "-") +
-                                " / " + c.locale;
+        const std::string row =
+            std::string(c.given ? c.given : "-") + " / " + (c.setting ? c.setting : "-") + " / " + c.locale;
         EXPECT_EQ(chosenNameCodepage(c.given, pc, warnings), c.codepage) << row;
         if (c.warning == nullptr) {
             EXPECT_EQ(warnings.str(), "") << row;

@@ -42,9 +42,8 @@ TEST(LocaleCodepage, TheLocalePicksTheCodepage) {
 
 TEST(LocaleCodepage, OnlyPlainDigitsNameACodepage) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"950", 950}, {"0", 0},          {"65001", 65001},       {"00866", 866},
-        {"", {}},     {"123456", {}},    {"-950", {}},           {"+950", {}},
-        {"950 ", {}}, {" 950", {}},      {"cp950", {}},          {"9.5", {}},
+        {"950", 950}, {"0", 0},     {"65001", 65001}, {"00866", 866}, {"", {}},      {"123456", {}},
+        {"-950", {}}, {"+950", {}}, {"950 ", {}},     {" 950", {}},   {"cp950", {}}, {"9.5", {}},
     };
     for (const auto& [text, number] : cases) EXPECT_EQ(codepageNumber(text), number) << '"' << text << '"';
 }
