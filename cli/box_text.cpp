@@ -9,18 +9,6 @@
 
 namespace lumiscan::cli {
 
-int codepageForLocale(std::string_view locale) {
-    // "zh_TW.UTF-8", "ja_JP", "ru_RU.KOI8-R": the language and territory.
-    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
-    const std::pair<std::string_view, int> table[] = {
-        {"zh_TW", 950}, {"zh_HK", 950}, {"zh_CN", 936}, {"zh_SG", 936}, {"ja", 932}, {"ko", 949}, {"ru", 866},
-    };
-    for (const auto& [prefix, codepage] : table)
-        if (name.substr(0, prefix.size()) == prefix && (name.size() == prefix.size() || name[prefix.size()] == '_'))
-            return codepage;
-    return 0;
-}
-
 std::string decodedBoxText(CommandIo& io, std::string_view bytes) {
     const bool ascii =
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -8,11 +8,6 @@
 
 namespace lumiscan::cli {
 
-// The codepage 8-bit box texts are shown in by default for a locale
-// ("zh_TW.UTF-8" -> 950); 0 for the plain rule (UTF-8 as it is, other bytes
-// as Latin-1), which is also what an unknown locale gets.
-int codepageForLocale(std::string_view locale);
-
 // A box's text (a name, a share name) as UTF-8 for showing: read in the
 // codepage of --codepage (or the locale's) when it is not ASCII and the
 // host can convert it, else as it came. Only what is shown changes: every

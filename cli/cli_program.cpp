@@ -8,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "base/locale_codepage.h"
 #include "base/version.h"
 #include "cli/box_text.h"
 #include "cli/cli_session.h"
@@ -113,9 +114,10 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
             if (arg == "--codepage" && i + 1 >= args.size())
                 return usageError(io, nullptr, "--codepage needs a codepage number such as 950, or 0");
             const std::string value = arg == "--codepage" ? args[++i] : arg.substr(11);
-            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+            const std::optional<int> codepage = codepageNumber(value);
+            if (!codepage)
                 return usageError(io, nullptr, "--codepage '" + value + "' is not a codepage number such as 950, or 0");
-            io.options.codepage = std::stoi(value);
+            io.options.codepage = *codepage;
             io.options.codepageGiven = true;
         } else if (arg == "--quiet" || arg == "-q") io.options.quiet = true;
         else if (arg == "--verbose" || arg == "-v") io.options.verbose = true;
@@ -138,7 +140,7 @@ std::optional<int> takeGlobalOptions(std::vector<std::string>& args, CommandIo& 
             rest.push_back(arg);
         }
     }
-    if (!io.options.codepageGiven) io.options.codepage = codepageForLocale(io.locale);
+    if (!io.options.codepageGiven) io.options.codepage = lumiscan::codepageForLocale(io.locale);
     if (io.options.quiet && io.options.verbose)
         return usageError(io, nullptr, "--quiet and --verbose contradict each other; give one of them");
     args = std::move(rest);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/admin_credentials.h"
 #include "platform/browser_registry.h"
@@ -64,6 +66,9 @@ public:
     // The administrator login of the user's configuration; why a setting
     // there was not taken goes to `warnings`.
     virtual AdminCredentials loadAdminCredentials(std::ostream& warnings) = 0;
+    // The other "key = value" settings of the user's configuration (the
+    // window's name-codepage); none where the platform keeps no such file.
+    virtual std::map<std::string, std::string> loadUserSettings() { return {}; }
     virtual Terminal& terminal() = 0;
     // What the host's firewall does with the boxes' replies.
     virtual std::unique_ptr<FirewallProbe> makeFirewallProbe() = 0;

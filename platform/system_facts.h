@@ -23,6 +23,10 @@ public:
     virtual std::optional<WindowsVersionRecord> windowsVersion() = 0;
     // The name of the logged-on user.
     virtual std::string logonName() = 0;
+    // The locale the user's texts are in ("zh_TW.UTF-8"), for the codepage
+    // 8-bit box names are shown in; empty where the system has its own rule
+    // for such texts (Windows' ANSI codepage).
+    virtual std::string textLocale() { return {}; }
 };
 
 }  // namespace lumiscan::platform

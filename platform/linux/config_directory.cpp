@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "base/settings_file.h"
 
 namespace lumiscan::platform {
 
@@ -19,6 +23,22 @@ std::optional<std::string> configDirectory() {
         return std::nullopt;
     }
     return home + "/.config/lumiscan";
+}
+
+std::optional<std::string> userSettingsPath() {
+    auto dir = configDirectory();
+    if (!dir) return std::nullopt;
+    return *dir + "/lumiscan.conf";
+}
+
+std::map<std::string, std::string> readUserSettings() {
+    auto path = userSettingsPath();
+    if (!path) return {};
+    std::ifstream in(*path);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseSettings(text.str());
 }
 
 }  // namespace lumiscan::platform

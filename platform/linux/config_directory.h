@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -10,5 +11,10 @@ namespace lumiscan::platform {
 // ~/.config/lumiscan with the home from $HOME or the user database.
 // Nothing when no home can be found.
 std::optional<std::string> configDirectory();
+
+// The settings file in that folder, lumiscan.conf, and its settings (none
+// when there is no such file).
+std::optional<std::string> userSettingsPath();
+std::map<std::string, std::string> readUserSettings();
 
 }  // namespace lumiscan::platform

@@ -3,6 +3,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
 #include "base/ignoring_case.h"
 #include "platform/linux/gvfs_share_mounts.h"
 #include "platform/linux/smb_share_check.h"
@@ -31,15 +37,57 @@ std::string mountRefusalNotice(const std::string& sessionError) {
     return notice;
 }
 
+std::string noFolderNotice(const std::string& uri) {
+    return "The desktop mounted the share at " + uri +
+           " but gives it no folder, as no gvfsd-fuse runs in this session: open that address in the file "
+           "manager, or reach the files with 'gio list " +
+           uri +
+           "' and 'gio copy'. For a folder every program can open, install the package gvfs-fuse and log in "
+           "again.";
+}
+
+std::optional<std::string> fuseFolderOf(const std::string& runtimeDirectory, const RemoteNameParts& share) {
+    if (runtimeDirectory.empty()) return std::nullopt;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    constexpr std::string_view kind = "smb-share:";
+    for (fs::directory_iterator it(fs::path(runtimeDirectory) / "gvfs", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, kind.size(), kind) != 0) continue;
+        // The mount's keys, in any order: server=..., share=..., user=...
+        bool server = false;
+        bool shareName = false;
+        std::string_view keys = std::string_view(name).substr(kind.size());
+        while (!keys.empty()) {
+            const std::string_view key = keys.substr(0, keys.find(','));
+            keys.remove_prefix(std::min(keys.size(), key.size() + 1));
+            const auto is = [&key](std::string_view field, const std::string& value) {
+                return key.size() == field.size() + value.size() && key.substr(0, field.size()) == field &&
+                       ::strncasecmp(key.data() + field.size(), value.data(), value.size()) == 0;
+            };
+            server = server || is("server=", share.host);
+            shareName = shareName || is("share=", share.share);
+        }
+        if (server && shareName && it->is_directory(error)) return it->path().string();
+    }
+    return std::nullopt;
+}
+
 LinuxDriveConnections::LinuxDriveConnections(DriveStore store, std::unique_ptr<ShareAccessCheck> check,
-                                             std::unique_ptr<ShareMounts> mounts)
-    : store_(std::move(store)), check_(std::move(check)), mounts_(std::move(mounts)) {}
+                                             std::unique_ptr<ShareMounts> mounts, std::string runtimeDirectory)
+    : store_(std::move(store)),
+      check_(std::move(check)),
+      mounts_(std::move(mounts)),
+      runtimeDirectory_(std::move(runtimeDirectory)) {}
 
 std::unique_ptr<LinuxDriveConnections> LinuxDriveConnections::forCurrentUser() {
     std::unique_ptr<ShareMounts> mounts;
     if (GvfsShareMounts::sessionBusPresent()) mounts = std::make_unique<GvfsShareMounts>();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return std::make_unique<LinuxDriveConnections>(DriveStore::forCurrentUser(), std::make_unique<SmbShareCheck>(),
-                                                   std::move(mounts));
+                                                   std::move(mounts),
+                                                   runtime != nullptr && runtime[0] == '/' ? runtime : "");
 }
 
 std::optional<std::string> LinuxDriveConnections::connectionOf(char letter) {
@@ -69,8 +117,11 @@ bool LinuxDriveConnections::addConnection(char letter, const std::string& remote
     // The letter stands once recorded; a mount the session refuses only
     // means the file manager does not show it (the drive list says so).
     mountNotice_.clear();
-    if (mounts_ && !mounts_->mount(*share, user, password))
+    if (mounts_ && !mounts_->mount(*share, user, password)) {
         mountNotice_ = mountRefusalNotice(mounts_->lastMountError());
+    } else if (auto place = mountPlaceOf(letter); place && place->front() != '/') {
+        mountNotice_ = noFolderNotice(*place);
+    }
     return true;
 }
 
@@ -99,7 +150,12 @@ std::optional<std::string> LinuxDriveConnections::mountPlaceOf(char letter) {
     if (!remote) return std::nullopt;
     auto share = parseRemoteName(*remote);
     if (!share) return std::nullopt;
-    return mounts_->mountPlace(*share);
+    auto place = mounts_->mountPlace(*share);
+    // GIO names the folder only when it knows the FUSE daemon; the folder
+    // may be there all the same.
+    if (place && place->front() != '/')
+        if (auto folder = fuseFolderOf(runtimeDirectory_, *share)) return folder;
+    return place;
 }
 
 }  // namespace lumiscan::platform

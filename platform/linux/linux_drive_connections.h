@@ -20,8 +20,10 @@ namespace lumiscan::platform {
 class LinuxDriveConnections final : public DriveConnections {
 public:
     // `mounts` may be null: records only, no desktop mounts.
+    // `runtimeDirectory` is the session's $XDG_RUNTIME_DIR, where GVfs's
+    // FUSE daemon gives each mount a folder ("" for none).
     LinuxDriveConnections(DriveStore store, std::unique_ptr<ShareAccessCheck> check,
-                          std::unique_ptr<ShareMounts> mounts);
+                          std::unique_ptr<ShareMounts> mounts, std::string runtimeDirectory = {});
     // The user's own store, libsmbclient for the check, and GVfs mounts
     // when a session bus is there.
     static std::unique_ptr<LinuxDriveConnections> forCurrentUser();
@@ -33,7 +35,8 @@ public:
                        const std::string& password) override;
     bool cancelConnection(char letter) override;
 
-    // Where the letter's share is mounted in the desktop session, if it is.
+    // Where the letter's share is mounted in the desktop session, if it is:
+    // its folder when there is one, else the mount's smb:// URI.
     std::optional<std::string> mountPlaceOf(char letter) override;
     std::string mountNotice() const override { return mountNotice_; }
     // Only GVfs, in a desktop session, puts a share where a file manager
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<ShareAccessCheck> check_;
     std::unique_ptr<ShareMounts> mounts_;
     std::string mountNotice_;
+    std::string runtimeDirectory_;
 };
 
 // The text that tells why the desktop did not mount a share our own client
@@ -58,5 +62,15 @@ private:
 // refuses unless a file allows it: the notice names the line and the
 // files, and nothing here ever writes them.
 std::string mountRefusalNotice(const std::string& sessionError);
+
+// The text that tells where a share mounted without a folder is reached:
+// the session runs no gvfsd-fuse, so only GIO's programs (the file manager,
+// gio) see the mount at `uri`.
+std::string noFolderNotice(const std::string& uri);
+
+// The folder GVfs's FUSE daemon gives the share under `runtimeDirectory`
+// (".../gvfs/smb-share:server=box-1,share=hdd_1", its names in lower
+// case), if it is there.
+std::optional<std::string> fuseFolderOf(const std::string& runtimeDirectory, const RemoteNameParts& share);
 
 }  // namespace lumiscan::platform

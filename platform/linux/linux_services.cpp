@@ -2,6 +2,7 @@
 #include "platform/linux/linux_services.h"
 
 #include "platform/linux/admin_settings.h"
+#include "platform/linux/config_directory.h"
 #include "platform/linux/desktop_browser_registry.h"
 #include "platform/linux/iconv_code_page_text.h"
 #include "platform/linux/linux_connection_tester.h"
@@ -45,6 +46,7 @@ public:
     AdminCredentials loadAdminCredentials(std::ostream& warnings) override {
         return platform::loadAdminCredentials(warnings);
     }
+    std::map<std::string, std::string> loadUserSettings() override { return readUserSettings(); }
     Terminal& terminal() override { return terminal_; }
     std::unique_ptr<FirewallProbe> makeFirewallProbe() override { return std::make_unique<LinuxFirewallProbe>(); }
     std::unique_ptr<CodePageText> makeCodePageText() override { return std::make_unique<IconvCodePageText>(); }

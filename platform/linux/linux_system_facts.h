@@ -11,6 +11,9 @@ class LinuxSystemFacts final : public SystemFacts {
 public:
     std::optional<WindowsVersionRecord> windowsVersion() override { return std::nullopt; }
     std::string logonName() override;
+    // As the C library picks the locale's category for texts: LC_ALL, else
+    // LC_CTYPE, else LANG.
+    std::string textLocale() override;
 };
 
 }  // namespace lumiscan::platform

@@ -308,6 +308,7 @@ class SharesMappingLab(unittest.TestCase):
         self.assertIn("rc=0", mapped)
         self.assertIn("Successfully mapped drive.", mapped)
         self.assertNotIn("Mounted at", mapped)
+        self.assertNotIn("gives it no folder", mapped)
         # Told once, with the line and both files.
         self.assertEqual(mapped.count("client min protocol = NT1"), 1, mapped)
         self.assertIn("[global] section of ~/.smb/smb.conf", mapped)
@@ -335,6 +336,11 @@ class SharesMappingLab(unittest.TestCase):
         mapped, listed, mounts_after_guest, replaced, mounts_after_user, unmapped, mounts_at_end = outputs
         self.assertIn("rc=0", mapped)
         self.assertIn("Mounted at smb://box-1/hdd_1/", mapped)
+        # This session runs no gvfsd-fuse: the mount has no folder, and the
+        # mapping says where its files are reached and what would give one.
+        self.assertIn("at smb://box-1/hdd_1/ but gives it no folder", mapped)
+        self.assertIn("'gio list smb://box-1/hdd_1/'", mapped)
+        self.assertIn("install the package gvfs-fuse", mapped)
         letters = json.loads(listed[:listed.rindex("rc=")])
         self.assertEqual(letters, [{"letter": "Z:", "host": "BOX-1", "share": "HDD_1",
                                     "mount": "smb://box-1/hdd_1/"}])

@@ -26,6 +26,8 @@ void FakeDevice::onRequest(const wire::Bytes& bytes) {
     if (silent) return;
     auto at = net_.sinceStart() + delay;
     if (request->opcode == wire::kDiscoveryRequest) {
+        if (discoveriesAnswered == 0) return;
+        if (discoveriesAnswered > 0) --discoveriesAnswered;
         net_.deliver(
             interface_, at,
             extendedReply

@@ -24,6 +24,7 @@ struct FakeDevice {
     std::map<std::uint8_t, std::deque<std::string>> answerSequence;
     std::string adminPassword;
     bool silent = false;
+    int discoveriesAnswered = -1;           // discovery requests answered before it falls silent to them (-1: all)
     std::set<std::uint8_t> silentCommands;  // command sub-codes left unanswered
     std::set<std::uint8_t> silentQueries;   // query sub-codes left unanswered, the login's too
     std::string name = "fakebox";           // the bytes of its name in the discovery reply

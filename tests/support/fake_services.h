@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/services.h"
@@ -31,6 +32,8 @@ public:
     // The host's codepage tables, as far as a test needs them: bytes and
     // codepage to the UTF-8 they read as. Empty: no converter at all.
     std::map<std::pair<std::string, int>, std::string> codepageTable;
+    std::string locale;                               // the user's text locale
+    std::map<std::string, std::string> userSettings;  // lumiscan.conf
 
     class Terminal final : public platform::Terminal {
     public:
@@ -51,7 +54,7 @@ public:
     std::unique_ptr<platform::DriveConnections> makeDriveConnections() override {
         return std::make_unique<Drives>(*this);
     }
-    std::unique_ptr<platform::SystemFacts> makeSystemFacts() override { return std::make_unique<Facts>(); }
+    std::unique_ptr<platform::SystemFacts> makeSystemFacts() override { return std::make_unique<Facts>(locale); }
     std::unique_ptr<platform::ConnectionTester> makeConnectionTester() override {
         return std::make_unique<WebPort>(webPortOpen);
     }
@@ -63,6 +66,7 @@ public:
     // No box of the fake LAN listens on TCP.
     std::unique_ptr<platform::TcpConnector> makeTcpConnector() override { return std::make_unique<NoTcp>(); }
     platform::AdminCredentials loadAdminCredentials(std::ostream&) override { return {}; }
+    std::map<std::string, std::string> loadUserSettings() override { return userSettings; }
     platform::Terminal& terminal() override { return terminalFake; }
     std::unique_ptr<platform::FirewallProbe> makeFirewallProbe() override {
         return std::make_unique<Firewall>(firewall);
@@ -136,8 +140,13 @@ private:
 
     class Facts final : public platform::SystemFacts {
     public:
+        explicit Facts(std::string locale) : locale_(std::move(locale)) {}
         std::optional<platform::WindowsVersionRecord> windowsVersion() override { return std::nullopt; }
         std::string logonName() override { return "tester"; }
+        std::string textLocale() override { return locale_; }
+
+    private:
+        std::string locale_;
     };
 
     class WebPort final : public platform::ConnectionTester {

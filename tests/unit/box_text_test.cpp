@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Box names in the codepage the box was set to: which codepage a locale
-// picks, how wide a decoded name is on a terminal, and that the command
-// line shows the decoded name padded by its columns while JSON keeps the
-// bytes beside it.
+// Box names in the codepage the box was set to: how wide a decoded name is
+// on a terminal, and that the command line shows the decoded name padded by
+// its columns while JSON keeps the bytes beside it.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@
 
 namespace {
 
-using lumiscan::cli::codepageForLocale;
 using lumiscan::cli::displayWidth;
 using lumiscan::cli::padded;
 
@@ -24,26 +22,6 @@ using lumiscan::cli::padded;
 // rule it reads as Latin-1 letters.
 const std::string kBig5Name = "\xC0\xC9\xAE\xD7\xA6\xF8\xAA\x41\xBE\xB9";
 const std::string kBig5NameUtf8 = "\xE6\xAA\x94\xE6\xA1\x88\xE4\xBC\xBA\xE6\x9C\x8D\xE5\x99\xA8";
-
-TEST(BoxText, TheLocalePicksTheCodepage) {
-    const std::pair<const char*, int> cases[] = {
-        {"zh_TW.UTF-8", 950},
-        {"zh_TW", 950},
-        {"zh_HK.UTF-8", 950},
-        {"zh_CN.UTF-8", 936},
-        {"ja_JP.UTF-8", 932},
-        {"ja", 932},
-        {"ko_KR.EUC-KR", 949},
-        {"ru_RU.UTF-8", 866},
-        {"de_DE.UTF-8", 0},
-        {"C.UTF-8", 0},
-        {"", 0},
-        {"jaX_JP", 0},
-        {"kok_IN", 0},
-        {"ru_UA@latin", 866},
-    };
-    for (const auto& [locale, codepage] : cases) EXPECT_EQ(codepageForLocale(locale), codepage) << locale;
-}
 
 TEST(BoxText, WidthCountsColumnsNotBytes) {
     EXPECT_EQ(displayWidth("NAS-1"), 5u);

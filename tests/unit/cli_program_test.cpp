@@ -100,6 +100,11 @@ auto silentQuery(std::uint8_t code) {
 auto silentCommand(wire::CommandCode code) {
     return [code](CliLan& lan) { lan.box.silentCommands.insert(static_cast<std::uint8_t>(code)); };
 }
+// The box answers the first discovery and then no more, as one switched
+// off meanwhile.
+auto goneAfterTheDiscovery() {
+    return [](CliLan& lan) { lan.box.discoveriesAnswered = 1; };
+}
 auto password(const char* text) {
     return [text](CliLan& lan) { lan.box.adminPassword = text; };
 }
@@ -174,6 +179,8 @@ TEST(CliExitCodes, LanSettingsTellSilenceFromRefusal) {
          nullptr,
          0,
          "answers at 198.18.1.30"},
+        {"set-static acknowledged, then not found", staticTo30, goneAfterTheDiscovery(), 3,
+         "no device answers at 198.18.1.30 yet, though the box acknowledged the settings"},
         {"set-static never acknowledged", staticTo30, silentCommand(wire::CommandCode::SetStaticAddress), 3,
          "still answers at 198.18.1.20: nothing was changed"},
         {"set-static, login unanswered", staticTo30, silentQuery(kLogin), 3, "gave no answer"},
@@ -254,6 +261,10 @@ TEST(CliExitCodes, UsageErrorsComeBeforeAnythingIsSent) {
          2,
          "no address or interface of this PC"},
         {"--quiet with --verbose", {"-q", "-v", "discover"}, nullptr, 2, "contradict"},
+        {"a codepage that is no number", {"codepage", kBox, "95O"}, nullptr, 2, "is not a codepage number"},
+        {"unmap of no drive letter", {"unmap", "ZZ"}, nullptr, 2, "is not a drive letter"},
+        {"payload without a word", {"payload"}, nullptr, 2, "say list or extract"},
+        {"payload with a wrong word", {"payload", "lsit"}, nullptr, 2, "unexpected arguments"},
     };
     for (const auto& row : rows) check(row);
 }
@@ -281,6 +292,29 @@ TEST(CliExitCodes, TheWebPortAndTheSubnet) {
          1,
          "outside this PC's subnet"},
         {"unmap a letter without a connection", {"unmap", "Z"}, nullptr, 1, "lumiscan-cli drives"},
+        // No answer is 3 here as everywhere: the share query, or a box that
+        // is gone by the time its web port is tried.
+        {"map, shares unanswered",
+         {"map", kBox, "HDD_1", "Z"},
+         silentQuery(kDetail),
+         3,
+         "did not answer the share query"},
+        {"open-web to a box gone after the discovery",
+         {"open-web", kBox},
+         [](CliLan& l) {
+             l.pc.webPortOpen = false;
+             goneAfterTheDiscovery()(l);
+         },
+         3,
+         "gave no answer: it is gone from the LAN"},
+        {"map to a box gone after the discovery",
+         {"map", kBox, "HDD_1", "Z"},
+         [](CliLan& l) {
+             l.pc.webPortOpen = false;
+             goneAfterTheDiscovery()(l);
+         },
+         3,
+         "gave no answer: it is gone from the LAN"},
     };
     for (const auto& row : rows) check(row);
 }

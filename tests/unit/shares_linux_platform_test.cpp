@@ -70,8 +70,10 @@ public:
     }
     std::optional<std::string> mountPlace(const RemoteNameParts& share) override {
         if (!isMounted(share)) return std::nullopt;
+        if (uriOnly) return "smb://" + share.host + "/" + share.share + "/";
         return "/run/user/1000/gvfs/smb-share:server=" + share.host + ",share=" + share.share;
     }
+    bool uriOnly = false;  // GIO knows no FUSE folder of the mount
     std::set<std::string> mounted;
     std::vector<std::string> log;
     bool busy = false;
@@ -111,6 +113,61 @@ TEST(LinuxDriveConnections, OnlyASessionShowsTheShares) {
     LinuxDriveConnections session(DriveStore((dir.path / "drives").string()), std::make_unique<FakeShareCheck>(),
                                   std::make_unique<FakeShareMounts>());
     EXPECT_TRUE(session.desktopShowsShares());
+}
+
+// Without gvfsd-fuse GIO gives a mount only its smb:// URI: the mapping
+// then says where the files are reached and what gives them a folder, and
+// a FUSE folder that is there all the same is given instead.
+TEST(LinuxDriveConnections, AMountWithoutAFolderIsToldWhereItIsReached) {
+    struct Case {
+        const char* what;
+        bool uriOnly;
+        std::vector<std::string> fuseFolders;  // under $XDG_RUNTIME_DIR/gvfs, in GVfs's lower case
+        bool runtimeDirectory;
+        std::string place;  // "~" for the runtime directory
+        bool notice;
+    } cases[] = {
+        {"GIO names the folder", false, {}, true, "/run/user/1000/gvfs/smb-share:server=NAS-A,share=HDD_1", false},
+        {"no FUSE daemon", true, {}, true, "smb://NAS-A/HDD_1/", true},
+        {"no runtime directory", true, {}, false, "smb://NAS-A/HDD_1/", true},
+        {"its FUSE folder is there",
+         true,
+         {"smb-share:server=nas-a,share=hdd_1"},
+         true,
+         "~/gvfs/smb-share:server=nas-a,share=hdd_1",
+         false},
+        {"keys in another order, with the user",
+         true,
+         {"smb-share:share=hdd_1,server=nas-a,user=lumi"},
+         true,
+         "~/gvfs/smb-share:share=hdd_1,server=nas-a,user=lumi",
+         false},
+        {"only other shares' folders",
+         true,
+         {"smb-share:server=nas-a,share=hdd_10", "smb-share:server=nas-ab,share=hdd_1", "sftp:host=nas-a"},
+         true,
+         "smb://NAS-A/HDD_1/",
+         true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& folder : c.fuseFolders) fs::create_directories(dir.path / "run" / "gvfs" / folder);
+        auto mounts = std::make_unique<FakeShareMounts>();
+        mounts->uriOnly = c.uriOnly;
+        LinuxDriveConnections drives(DriveStore((dir.path / "drives").string()), std::make_unique<FakeShareCheck>(),
+                                     std::move(mounts), c.runtimeDirectory ? (dir.path / "run").string() : "");
+        ASSERT_TRUE(drives.addConnection('Z', "\\\\NAS-A\\HDD_1", "", "")) << c.what;
+        std::string place = c.place;
+        if (place.front() == '~') place = (dir.path / "run").string() + place.substr(1);
+        EXPECT_EQ(drives.mountPlaceOf('Z'), place) << c.what;
+        if (c.notice) {
+            EXPECT_NE(drives.mountNotice().find("at " + place + " but gives it no folder"), std::string::npos)
+                << c.what << ": " << drives.mountNotice();
+            EXPECT_NE(drives.mountNotice().find("install the package gvfs-fuse"), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(drives.mountNotice(), "") << c.what;
+        }
+    }
 }
 
 TEST(SmbRoute, TheOfferChoosesTheClient) {

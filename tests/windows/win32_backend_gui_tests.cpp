@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "ui/framework/win32/win32_text.h"
 #include "ui/framework/win32/win32_window_system.h"
 #include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_code_page_text.h"
 
 namespace lumiscan::ui::win32 {
 namespace {
@@ -400,6 +402,37 @@ TEST_F(Win32BackendTest, BoxTextsShowThroughTheAnsiCodePageAndComeBackAsTheBytes
             EXPECT_EQ(combo.text(), c.bytes);
             combo.removeItem(at);
             EXPECT_EQ(combo.itemText(0), "mid");
+        }
+        dialog.endDialog(kIdOk);
+    });
+    probe.doModal();
+}
+
+// A codepage the user chose takes the ANSI code page's place, whatever the
+// system's is; UTF-8 stays UTF-8, and bytes the codepage refuses show as
+// their Latin-1 letters.
+TEST_F(Win32BackendTest, AChosenCodepageReadsTheBoxTextsInsteadOfTheAnsiCodePage) {
+    windows.showEightBitTextsIn(EightBitTexts(std::make_shared<platform::WindowsCodePageText>(), 950));
+    const ShownTextCase cases[] = {
+        {950, "\xA4\xA4\xB0\xEA\xA6r", L"\u4e2d\u570b\u5b57", "a Big5 name"},
+        {950,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         L"Gr\u00fc\u00dfe", "UTF-8"},
+        {950, "\xE9t\xE9", L"\u00e9t\u00e9", "no Big5: Latin-1, not the ANSI code page"},
+    };
+    ProbeDialog probe(environment);
+    whenShown(kProbeTemplate, [&cases](ProbeDialog& dialog) {
+        ListView& list = dialog.listView(kListId);
+        list.insertColumn(0, "Name", 100);
+        for (const ShownTextCase& c : cases) {
+            SCOPED_TRACE(c.why);
+            list.deleteAllRows();
+            list.insertRow(0, c.bytes);
+            EXPECT_EQ(nativeCell(dialog.item(kListId), 0, 0), c.shown);
+            EXPECT_EQ(list.itemText(0, 0), c.bytes);
+            dialog.staticText(kLabelId).setText(c.bytes);
+            EXPECT_EQ(nativeText(dialog.item(kLabelId)), c.shown);
         }
         dialog.endDialog(kIdOk);
     });

@@ -26,8 +26,9 @@ public:
     // Inserts a row with the text of sub-item 0 and returns its index
     // (an index past the end appends).
     virtual int insertRow(int index, std::string_view text) = 0;
-    // A cell shows its text decoded for display (displayText) and gives
-    // back the very bytes it was given, which need not be UTF-8.
+    // A cell shows its text decoded for display (in the codepage of the
+    // window system's EightBitTexts, else by displayText) and gives back
+    // the very bytes it was given, which need not be UTF-8.
     virtual void setItemText(int row, int subItem, std::string_view text) = 0;
     virtual std::string itemText(int row, int subItem) const = 0;
     virtual int rowCount() const = 0;

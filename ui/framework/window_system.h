@@ -8,6 +8,7 @@
 
 #include "ui/framework/dialog_colors.h"
 #include "ui/framework/dialog_window.h"
+#include "ui/framework/eight_bit_texts.h"
 #include "ui/framework/message_box_request.h"
 #include "ui/framework/ui_thread_invoker.h"
 
@@ -33,6 +34,10 @@ public:
     virtual std::string applicationName() const = 0;
     virtual void setApplicationIcon(std::span<const unsigned char> png) = 0;
     virtual std::shared_ptr<UiThreadInvoker> uiThreadInvoker() = 0;
+    // How every window of this system draws the texts that are not UTF-8,
+    // from now on and for as long as the system lives; set before the first
+    // window opens.
+    virtual void showEightBitTextsIn(EightBitTexts texts) = 0;
 };
 
 }  // namespace lumiscan::ui

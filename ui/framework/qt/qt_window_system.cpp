@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <utility>
 
 #include "ui/framework/dialog.h"
 #include "ui/framework/qt/dialog_palette.h"
@@ -56,6 +57,9 @@ QtWindowSystem::QtWindowSystem(int& argc, char** argv) {
 
 QtWindowSystem::~QtWindowSystem() {
     invoker_->shutDown();
+    // The choice lives as long as its window system: the next one starts
+    // with the plain rule.
+    useEightBitTexts({});
     ownedApplication_.reset();
 }
 
@@ -97,6 +101,8 @@ void QtWindowSystem::setApplicationIcon(std::span<const unsigned char> png) {
 }
 
 std::shared_ptr<UiThreadInvoker> QtWindowSystem::uiThreadInvoker() { return invoker_; }
+
+void QtWindowSystem::showEightBitTextsIn(EightBitTexts texts) { useEightBitTexts(std::move(texts)); }
 
 std::unique_ptr<WindowSystem> makeQtWindowSystem(int& argc, char** argv) {
     return std::make_unique<QtWindowSystem>(argc, argv);

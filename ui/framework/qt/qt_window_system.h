@@ -22,6 +22,7 @@ public:
     std::string applicationName() const override;
     void setApplicationIcon(std::span<const unsigned char> png) override;
     std::shared_ptr<UiThreadInvoker> uiThreadInvoker() override;
+    void showEightBitTextsIn(EightBitTexts texts) override;
 
 private:
     std::unique_ptr<QApplication> ownedApplication_;

@@ -3,10 +3,18 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "base/display_text.h"
 
 namespace lumiscan::ui::win32 {
 namespace {
+
+// Read and set on the UI thread only, as every control's text is.
+EightBitTexts& chosenEightBitTexts() {
+    static EightBitTexts texts;
+    return texts;
+}
 
 // The bytes through the ANSI code page, or nothing when it refuses any of
 // them (a lead byte without its trail byte, a pair the code page lacks).
@@ -51,12 +59,19 @@ std::wstring shownText(std::string_view text) {
     if (isWellFormedUtf8(text)) {
         return widen(text);
     }
-    // Not empty: the empty text is well-formed UTF-8.
-    if (std::wstring ansi = fromAnsiCodePage(text); !ansi.empty()) {
+    const EightBitTexts& chosen = chosenEightBitTexts();
+    if (chosen.codepage() != 0) {
+        if (std::optional<std::string> decoded = chosen.decoded(text)) {
+            return widen(*decoded);
+        }
+        // Not empty: the empty text is well-formed UTF-8.
+    } else if (std::wstring ansi = fromAnsiCodePage(text); !ansi.empty()) {
         return ansi;
     }
     return widen(displayText(text));
 }
+
+void useEightBitTexts(EightBitTexts texts) { chosenEightBitTexts() = std::move(texts); }
 
 bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
     if (isWellFormedUtf8(a) != isWellFormedUtf8(b)) {

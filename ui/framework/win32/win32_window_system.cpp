@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "ui/framework/dialog.h"
 #include "ui/framework/win32/win32_backend.h"
@@ -151,6 +152,9 @@ Win32WindowSystem::Win32WindowSystem() : invoker_(std::make_shared<Win32UiThread
 
 Win32WindowSystem::~Win32WindowSystem() {
     invoker_->shutDown();
+    // The choice lives as long as its window system: the next one starts
+    // with the system's own rule.
+    useEightBitTexts({});
     if (applicationIcon_ != nullptr) {
         DestroyIcon(applicationIcon_);
     }
@@ -196,6 +200,8 @@ void Win32WindowSystem::setApplicationIcon(std::span<const unsigned char> png) {
 }
 
 std::shared_ptr<UiThreadInvoker> Win32WindowSystem::uiThreadInvoker() { return invoker_; }
+
+void Win32WindowSystem::showEightBitTextsIn(EightBitTexts texts) { useEightBitTexts(std::move(texts)); }
 
 std::unique_ptr<WindowSystem> makeWin32WindowSystem() { return std::make_unique<Win32WindowSystem>(); }
 
