@@ -55,6 +55,8 @@ CASES = [
      {"base/CMakeLists.txt": GOOD["base/CMakeLists.txt"] + "add_test(NAME t COMMAND b)\n"},
      "base/CMakeLists.txt:6: add_test outside tests/"),
     ("a source in no list", {"base/forgotten.cpp": ""}, "base/forgotten.cpp: named in no build file"),
+    ("a source in no list, in a folder named like a build tree", {"base/builders/b.cpp": ""},
+     "base/builders/b.cpp: named in no build file"),
     ("a source named only in a comment", {"base/CMakeLists.txt": "# once.cpp\nadd_library(b text.cpp more.cpp\n"
                                           "sub/parse.cpp)\n", "base/once.cpp": ""}, "base/once.cpp: named in no"),
     ("a fuzz target missing from the list", {"fuzz/request_fuzzer.cpp": ""}, "fuzz/request_fuzzer.cpp: named in no"),
