@@ -28,7 +28,7 @@ GOOD = {
     "fuzz/CMakeLists.txt": "set(LUMISCAN_FUZZ_TARGETS\n  reply\n)\n",
     "fuzz/reply_fuzzer.cpp": "",
     "tests/CMakeLists.txt": "add_test(NAME unit.a COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tools/test_a.py)\n"
-                            "include(${CMAKE_CURRENT_SOURCE_DIR}/gui/shared.cmake)\n",
+                            "include(GoogleTest)\n",
     "tests/tools/test_a.py": "",
     "tests/lab/CMakeLists.txt": "set(lab_tests\n  discovery\n)\nforeach(name IN LISTS lab_tests)\n"
                                 "  add_test(NAME lab.${name} COMMAND python3 test_${name}.py)\nendforeach()\n",
@@ -44,6 +44,9 @@ CASES = [
      {"base/sub/CMakeLists.txt": "target_sources(b PRIVATE parse.cpp)\n"}, "target_sources(b) into a target"),
     ("a fragment included", {"base/CMakeLists.txt": GOOD["base/CMakeLists.txt"] + "include(extra.cmake)\n",
                              "base/extra.cmake": ""}, "include(extra.cmake) of a fragment"),
+    ("a list of tests included from another folder",
+     {"tests/CMakeLists.txt": GOOD["tests/CMakeLists.txt"] + "include(${PROJECT_SOURCE_DIR}/tests/gui/list.cmake)\n",
+      "tests/gui/list.cmake": ""}, "tests/gui/list.cmake) of a fragment"),
     ("a folder probed before it is added",
      {"CMakeLists.txt": "if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/base/CMakeLists.txt)\n"
                         "  add_subdirectory(base)\nendif()\n"}, "probes our own tree"),
