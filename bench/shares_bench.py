@@ -17,7 +17,7 @@ asserted.
 
     sudo python3 bench/shares_bench.py [--build build] [--runs 10]
 
-lumiscan-shares-bench comes from bench/shares_bench.cmake; when the build
+lumiscan-shares-bench comes from bench/CMakeLists.txt; when the build
 has none, the script compiles bench/shares_bench.cpp against the build's
 libraries into a temporary folder.
 """
@@ -65,7 +65,7 @@ def bench_program(build: str, scratch: str) -> str:
     built = os.path.join(build, "bin", "lumiscan-shares-bench")
     if os.access(built, os.X_OK):
         return built
-    libraries = [os.path.join(build, "platform", "liblumiscan_platform.a"), os.path.join(build, "core", "liblumiscan_core.a")]
+    libraries = [os.path.join(build, "platform", "linux", "liblumiscan_platform.a"), os.path.join(build, "core", "liblumiscan_core.a")]
     for library in libraries:
         if not os.path.exists(library):
             raise SystemExit(f"cannot find {library}: build the project first (cmake --build {build})")

@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
-# A Windows version resource for a program, from the project's version.
+# A Windows version resource for a program, from the project's version
+# (the template is packaging/windows/version.rc.in). The top level
+# includes this for a Windows build.
 enable_language(RC)
 
 function(lumiscan_version_resource target description file_name)
