@@ -152,18 +152,19 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
 
     TerminalLanguageUi ui(io);
     if (io.chatty()) io.err << "Checking the box's disk and codepage...\n";
-    auto checks = runLanguagePrechecks(state, session.transactions(), session.clock, ui);
+    LanguageFlowState flow;
+    auto checks = runLanguagePrechecks(state, flow, session.transactions(), session.clock, ui);
     if (checks.disk != DiskState::Ready) return kExitFailed;
     if (io.chatty())
         io.err << "The box uses codepage "
                << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
                << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
-    state.languageIndex = *language;
+    flow.languageIndex = *language;
     auto shareFilesOwner = io.platform.makeShareFiles();
     platform::ShareFiles& shareFiles = *shareFilesOwner;
-    const InstallServices services = embeddedInstallServices(state, shareFiles);
-    auto report = runInstallSequence(state, session.transactions(), services, ui);
+    const InstallServices services = embeddedInstallServices(shareFiles);
+    auto report = runInstallSequence(state, flow, session.transactions(), services, ui);
     if (report.noLanguageFiles) return kExitFailed;
     if (report.copyFailed) {
         if (report.generation == 0)
@@ -189,7 +190,7 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
         if (io.progress) bar = std::make_unique<TerminalProgressBar>(*io.progress, io.platform.terminal());
         else bar = std::make_unique<SilentProgressBar>();
         if (!io.progress && io.chatty()) io.err << "Waiting 90 s while the box restarts...\n";
-        auto link = std::make_shared<RestartWaitLink>(*bar, state.languageOutcome);
+        auto link = std::make_shared<RestartWaitLink>(*bar, flow.outcome);
         std::thread worker([link, &session] { runRestartWorker(link, session.clock); });
         session.clock.sleepFor(RestartWaitTiming::kTimerPeriod);
         link->endWaitFromTimer();

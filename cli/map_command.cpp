@@ -64,11 +64,6 @@ public:
         session_.state.loginPassword = *password;
     }
 
-    // The terminal shows no drive or share lists; the result line says it all.
-    void refreshMappedDrives() override {}
-    void fillDriveLetterList() override {}
-    void fillShareList(const DeviceRow&, HostComparison) override {}
-
 private:
     CliSession& session_;
     std::optional<std::string> user_;

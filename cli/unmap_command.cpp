@@ -18,9 +18,6 @@ public:
     }
     void refreshAfterDeviceGone() override {}
     void runShareLoginDialog() override {}
-    void refreshMappedDrives() override {}
-    void fillDriveLetterList() override {}
-    void fillShareList(const DeviceRow&, HostComparison) override {}
 
 private:
     CommandIo& io_;

@@ -33,13 +33,13 @@ InstallReport targetForShareName(const std::string& shareName) {
     return report;
 }
 
-InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions, const InstallServices& services,
-                                 InstallSequenceUi& ui) {
+InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                 const InstallServices& services, InstallSequenceUi& ui) {
     if (!services.carriesLanguageFiles) {
         InstallReport report;
         report.noLanguageFiles = true;
         report.copyFailed = true;
-        state.copyFailed = true;
+        flow.copyFailed = true;
         ui.endLoading();
         ui.showMessage(kNoLanguageFilesMessage, {}, MessageIcon::Exclamation);
         return report;
@@ -60,7 +60,7 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
 
     bool failed = report.generation == 0;
     if (!failed) {
-        InstallPlan plan = services.planFor(state.languageIndex, report.generation);
+        InstallPlan plan = services.planFor(flow.languageIndex, report.generation);
         report.fileCount = static_cast<int>(plan.files.size());
         const std::string address = state.selectedAddress.str();
         for (std::size_t i = 0; i < plan.files.size(); ++i) {
@@ -82,7 +82,7 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
 
     // A box whose share name the sequence does not know has had nothing
     // copied; it gets the same ending as a failed copy so the user hears of it.
-    state.copyFailed = failed;
+    flow.copyFailed = failed;
     report.copyFailed = failed;
     ui.endLoading();
     if (failed) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "multilang/language_flow_state.h"
 #include "protocol/shared_state.h"
 #include "base/user_message.h"
 #include "protocol/device_transactions.h"
@@ -77,9 +78,10 @@ InstallReport targetForShareName(const std::string& shareName);
 // kNoLanguageFilesMessage, with copyFailed set): command 10 "rw", the share-name query (up to 10
 // times), the copies in catalogue order stopping at the first failure,
 // then set-codepage, or command 13 "stop" and "Please check hard drives.".
-// Files written before a failure stay on the box. Sets state.copyFailed.
-InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions, const InstallServices& services,
-                                 InstallSequenceUi& ui);
+// Files written before a failure stay on the box. Installs
+// flow.languageIndex and leaves the report's copyFailed in flow.copyFailed.
+InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                 const InstallServices& services, InstallSequenceUi& ui);
 
 // "\\<address>\<folder>\<file>"
 std::string payloadTargetPath(const std::string& address, const std::string& folder, const std::string& fileName);

@@ -17,8 +17,8 @@ DiskState diskStateOf(std::string_view answer) {
     return static_cast<DiskState>(value);
 }
 
-PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& transactions, platform::Clock& clock,
-                                     LanguageFlowUi& ui) {
+PrecheckOutcome runLanguagePrechecks(SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                     platform::Clock& clock, LanguageFlowUi& ui) {
     PrecheckOutcome outcome;
     for (int i = 0; i < kTries; ++i) {
         state.ideok.clear();
@@ -49,7 +49,7 @@ PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& tra
             ui.showMessage("Multi-language options are not supported on this device.", noCaption, MessageIcon::None);
     }
     if (outcome.disk != DiskState::Ready) {
-        state.languageOutcome = -1;
+        flow.outcome = -1;
         return outcome;
     }
 

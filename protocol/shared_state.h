@@ -36,16 +36,6 @@ struct SharedState {
     BoundedText<7> command10Text;
     BoundedText<7> command13Text;
 
-    // Language flow
-    int languageIndex = 0;
-    std::atomic<std::int32_t> languageOutcome{0};
-    bool copyFailed = false;
-
-    // Verdict of the latest reachability probe: 0 none yet, +tag reachable,
-    // -tag not, where tag numbers the probe, so a late verdict of an earlier
-    // probe can be told apart and ignored.
-    std::atomic<std::int32_t> reachability{0};
-
     DeviceRecord* findSelectedDevice() { return deviceList.findDevice(selectedIp.view()); }
 };
 

@@ -87,9 +87,7 @@ ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMapping
         return ConnectOutcome::Failed;
     }
     ui.showMessage("Successfully mapped drive.", "Confirm", MessageIcon::Information);
-    ui.refreshMappedDrives();
-    ui.fillDriveLetterList();
-    ui.fillShareList(device, HostComparison::Exact);
+    ui.mappingsChanged(device, HostComparison::Exact);
     return ConnectOutcome::Mapped;
 }
 
@@ -107,9 +105,7 @@ DisconnectOutcome DriveMapping::disconnect(const DisconnectRequest& request, Dri
         return DisconnectOutcome::Failed;
     }
     ui.showMessage("Successfully unmapped drive.", "Confirm", MessageIcon::Information);
-    ui.refreshMappedDrives();
-    ui.fillDriveLetterList();
-    if (request.device) ui.fillShareList(*request.device, HostComparison::IgnoringCase);
+    ui.mappingsChanged(request.device, HostComparison::IgnoringCase);
     return DisconnectOutcome::Unmapped;
 }
 

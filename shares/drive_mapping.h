@@ -17,7 +17,7 @@ struct DeviceRow {
     std::string ip;    // column 1, "IP"
 };
 
-// How fillShareList matches a mapped letter's host against the device's
+// How the share list matches a mapped letter's host against the device's
 // name and address.
 enum class HostComparison { Exact, IgnoringCase };
 
@@ -28,13 +28,14 @@ public:
     // The login dialog in share mode: on OK it stores the typed user name
     // and password into state.loginUser/loginPassword, on Cancel nothing.
     virtual void runShareLoginDialog() = 0;
-    // refreshMappedDrives: re-read the 26 letters into the MappedDriveTable.
-    virtual void refreshMappedDrives() = 0;
-    // fillDriveLetterList: rebuild the drive-letter list from that table.
-    virtual void fillDriveLetterList() = 0;
-    // fillShareList: rebuild the share list and its "Location" column for
-    // the given device row.
-    virtual void fillShareList(const DeviceRow& device, HostComparison comparison) = 0;
+    // A letter was connected or cancelled: whatever shows the letters and
+    // the shares' "Location" column is out of date. `device` is the row
+    // whose shares to show again (none after a Disconnect without a row);
+    // `comparison` is how a letter's host is matched against it. A
+    // terminal shows no such lists and lets it pass.
+    virtual void mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) {
+        (void)device, (void)comparison;
+    }
 };
 
 // What the "Drive Mapping" group holds when Connect is pressed. Nothing

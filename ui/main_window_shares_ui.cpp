@@ -18,12 +18,10 @@ void MainWindowSharesUi::runShareLoginDialog() {
     login.doModal();
 }
 
-void MainWindowSharesUi::refreshMappedDrives() { dialog_.refreshMappedDrives(); }
-
-void MainWindowSharesUi::fillDriveLetterList() { dialog_.fillDriveLetterList(); }
-
-void MainWindowSharesUi::fillShareList(const DeviceRow& device, HostComparison comparison) {
-    dialog_.fillShareList(device, comparison);
+void MainWindowSharesUi::mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) {
+    dialog_.refreshMappedDrives();
+    dialog_.fillDriveLetterList();
+    if (device) dialog_.fillShareList(*device, comparison);
 }
 
 }  // namespace lumiscan::ui

@@ -177,7 +177,7 @@ TEST_F(SharesTest, ABoxThatNoLongerAnswersIsReportedAndTheListsAreRebuilt) {
         EXPECT_GT(discoveries(), before);
         EXPECT_FALSE(window.deviceSelected());
         EXPECT_EQ(window.listView(kShareList).rowCount(), 0);
-        EXPECT_EQ(state.reachability.load(), 0);
+        EXPECT_EQ(reachability.verdict(), 0);
 
         clickDevice(window, "198.18.1.20");
         env.seam.clearRecords();

@@ -28,11 +28,12 @@ public:
         state_.loginUser = loginAnswer->first;
         state_.loginPassword = loginAnswer->second;
     }
-    void refreshMappedDrives() override { timeline_.push_back("refreshMappedDrives"); }
-    void fillDriveLetterList() override { timeline_.push_back("fillDriveLetterList"); }
-    void fillShareList(const DeviceRow& device, HostComparison comparison) override {
-        timeline_.push_back("fillShareList " + device.name + " " + device.ip +
-                            (comparison == HostComparison::Exact ? " exact" : " ignoring case"));
+    void mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) override {
+        std::string line = "mappingsChanged";
+        if (device)
+            line += " " + device->name + " " + device->ip +
+                    (comparison == HostComparison::Exact ? " exact" : " ignoring case");
+        timeline_.push_back(line);
     }
 
     static std::string iconName(MessageIcon icon) {

@@ -49,8 +49,7 @@ Timeline operator+(Timeline a, const Timeline& b) {
     return a;
 }
 
-const Timeline kRefreshAfterConnect = {"refreshMappedDrives", "fillDriveLetterList",
-                                       "fillShareList BOX-1 198.18.1.20 exact"};
+const Timeline kRefreshAfterConnect = {"mappingsChanged BOX-1 198.18.1.20 exact"};
 
 struct ConnectFixture : ::testing::Test {
     SharedState state;
@@ -276,7 +275,7 @@ struct DisconnectFixture : ConnectFixture {
 
 TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
     const DeviceRow box{"BOX-1", "198.18.1.20"};
-    const Timeline refreshed = {kUnmapped, "refreshMappedDrives", "fillDriveLetterList"};
+    const Timeline refreshed = {kUnmapped};
     struct Case {
         const char* why;
         DisconnectRequest request;
@@ -285,7 +284,7 @@ TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
     } cases[] = {
         {"share row with a location",
          {box, std::string("Z:"), std::string("X:")},
-         Timeline{"cancel Z"} + refreshed + Timeline{"fillShareList BOX-1 198.18.1.20 ignoring case"},
+         Timeline{"cancel Z"} + refreshed + Timeline{"mappingsChanged BOX-1 198.18.1.20 ignoring case"},
          DisconnectOutcome::Unmapped},
         {"share row without a location: nothing to cancel",
          {box, std::string(""), std::string("X:")},
@@ -293,11 +292,11 @@ TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
          DisconnectOutcome::Failed},
         {"no share row: the drive-letter item",
          {box, std::nullopt, std::string("X: \\\\BOX-1\\USB")},
-         Timeline{"cancel X"} + refreshed + Timeline{"fillShareList BOX-1 198.18.1.20 ignoring case"},
+         Timeline{"cancel X"} + refreshed + Timeline{"mappingsChanged BOX-1 198.18.1.20 ignoring case"},
          DisconnectOutcome::Unmapped},
         {"no device row: no share list",
          {std::nullopt, std::nullopt, std::string("X:")},
-         Timeline{"cancel X"} + refreshed,
+         Timeline{"cancel X"} + refreshed + Timeline{"mappingsChanged"},
          DisconnectOutcome::Unmapped},
         {"a letter without connection",
          {std::nullopt, std::nullopt, std::string("W:")},

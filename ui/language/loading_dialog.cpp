@@ -7,9 +7,13 @@
 
 namespace lumiscan {
 
-LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, DeviceTransactions& transactions,
-                             const InstallServices& services)
-    : Dialog(environment, resources::kLoadingDialog), state_(state), transactions_(transactions), services_(services) {}
+LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, LanguageFlowState& flow,
+                             DeviceTransactions& transactions, const InstallServices& services)
+    : Dialog(environment, resources::kLoadingDialog),
+      state_(state),
+      flow_(flow),
+      transactions_(transactions),
+      services_(services) {}
 
 bool LoadingDialog::OnInitDialog() {
     // The sequence blocks this thread; the pause lets the window and its
@@ -22,7 +26,7 @@ void LoadingDialog::OnTimer(int) {
     // Whatever the id: the dialog has no other timer. endLoading kills it
     // before the failure message can run a message loop, so the sequence
     // runs once per showing.
-    runInstallSequence(state_, transactions_, services_, *this);
+    runInstallSequence(state_, flow_, transactions_, services_, *this);
 }
 
 void LoadingDialog::endLoading() {
