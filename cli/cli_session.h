@@ -62,6 +62,8 @@ public:
     [[nodiscard]] bool lastRequestAnswered() const { return network_.lastAnswered; }
 
     SharedState state;
+    // The login of this run's LAN settings or share mapping.
+    LoginCredentials login;
     CommandIo& io;
     std::unique_ptr<platform::Clock> clockOwner;
     platform::Clock& clock;

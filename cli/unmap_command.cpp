@@ -17,7 +17,7 @@ public:
         printMessage(io_, text, caption);
     }
     void refreshAfterDeviceGone() override {}
-    void runShareLoginDialog() override {}
+    std::optional<LoginCredentials> runShareLoginDialog() override { return std::nullopt; }
 
 private:
     CommandIo& io_;

@@ -72,21 +72,21 @@ bool validateAddress(AddressKind kind, const Octets& octets, LanSettingsUi& ui) 
     return true;
 }
 
-bool logIn(SharedState& state, DeviceTransactions& transactions, LanSettingsUi& ui,
+bool logIn(LoginCredentials& login, DeviceTransactions& transactions, LanSettingsUi& ui,
            const AdminCredentials& credentials) {
-    state.loginUser = credentials.user;
-    state.loginPassword = credentials.password;
-    if (transactions.loginQuery() != 0) return true;
-    ui.runAdminLoginDialog();
-    if (transactions.loginQuery() != 0) return true;
+    login.user = credentials.user;
+    login.password = credentials.password;
+    if (transactions.loginQuery(login) != 0) return true;
+    if (auto typed = ui.runAdminLoginDialog()) login = *typed;
+    if (transactions.loginQuery(login) != 0) return true;
     ui.showMessage("Wrong administrator password input!", "Error", MessageIcon::Stop);
     return false;
 }
 
 LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedState& state,
                                     DeviceTransactions& transactions, LanSettingsUi& ui,
-                                    const AdminCredentials& credentials) {
-    state.adminLogin = true;
+                                    const AdminCredentials& credentials, LoginCredentials& login) {
+    login.admin = true;
     if (!request.deviceSelected) {
         ui.showMessage("Please select a device in the above section.", "Error", MessageIcon::Stop);
         return LanSettingsOutcome::Stopped;
@@ -94,7 +94,7 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     if (!request.dhcp) return LanSettingsOutcome::Stopped;
 
     if (*request.dhcp) {
-        if (!logIn(state, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
+        if (!logIn(login, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
         if (transactions.setDhcpClient() == 0) {
             ui.showMessage("Set to dhcp client fail.", "Error", MessageIcon::Stop);
             return LanSettingsOutcome::DhcpFailed;
@@ -137,7 +137,7 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
         ui.showMessage("Gateway address input error!", "Warning", MessageIcon::Exclamation);
         return LanSettingsOutcome::Stopped;
     }
-    if (!logIn(state, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
+    if (!logIn(login, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
     // Its result is not shown: the rediscovery that follows tells whether
     // the device answers at its new address.
     transactions.setStaticAddress();

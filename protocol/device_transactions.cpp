@@ -53,10 +53,10 @@ std::optional<wire::Bytes> DeviceTransactions::command(const DeviceRecord& devic
     return network_.exchange(device.interfaceIndex, request, plan);
 }
 
-std::int32_t DeviceTransactions::loginQuery() {
+std::int32_t DeviceTransactions::loginQuery(const LoginCredentials& login) {
     DeviceRecord* device = state_.findSelectedDevice();
     if (!device) return 0;
-    auto payload = wire::buildLoginPayload(state_.loginUser.view(), state_.loginPassword.view());
+    auto payload = wire::buildLoginPayload(login.user.view(), login.password.view());
     // A box that answers twice sends the repeat of a refusal right behind
     // it, and the next login (with the password just typed) leaves at once
     // when the password comes from a pipe: give the repeat one cycle's wait

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "protocol/login_credentials.h"
 #include "protocol/shared_state.h"
 #include "platform/console.h"
 #include "protocol/network_layer.h"
@@ -17,7 +18,7 @@ public:
     DeviceTransactions(SharedState& state, NetworkLayer& network, platform::Console& console)
         : state_(state), network_(network), console_(console) {}
 
-    std::int32_t loginQuery();
+    std::int32_t loginQuery(const LoginCredentials& login);
     std::int32_t deviceDetailQuery();
     std::int32_t shareNameQuery();
     std::int32_t diskStateQuery();

@@ -21,10 +21,7 @@ struct SharedState {
     BoundedText<15> selectedIp;       // key by which every transaction finds its device
     BoundedText<63> selectedAddress;  // for share paths, URLs and the reachability check
 
-    // Login and pending LAN settings
-    bool adminLogin = false;
-    BoundedText<16> loginUser;
-    BoundedText<16> loginPassword;
+    // Pending LAN settings
     BoundedText<15> pendingIp;
     BoundedText<15> pendingNetmask;
     BoundedText<15> pendingGateway;

@@ -16,7 +16,7 @@ public:
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void refreshAfterDeviceGone() override;
-    void runShareLoginDialog() override;
+    std::optional<LoginCredentials> runShareLoginDialog() override;
     void mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) override;
 
 private:

@@ -200,7 +200,7 @@ TEST_F(LanSettingsTest, ARefusedDefaultLoginAsksForThePasswordInAdministratorMod
         EXPECT_EQ(messages(), Messages{});
         EXPECT_EQ(logins(*office), 2);
         EXPECT_EQ(staticCommands(*office), 1);
-        EXPECT_EQ(state.loginUser, "admin");
+        EXPECT_EQ(services.window.login.user, "admin");
     });
     EXPECT_EQ(env.seam.unusedAnswers(), 0u);
 }
@@ -220,8 +220,8 @@ TEST_F(LanSettingsTest, TheLoginDialogShowsTheAdministratorNameOfTheSettings) {
         window.pushButton(kApplyButton).click();
         // The box knows only "admin": both tries are refused.
         EXPECT_EQ(messages(), (Messages{"Error/stop: Wrong administrator password input!"}));
-        EXPECT_EQ(state.loginUser, "siteadmin");
-        EXPECT_EQ(state.loginPassword, "typed");
+        EXPECT_EQ(services.window.login.user, "siteadmin");
+        EXPECT_EQ(services.window.login.password, "typed");
     });
     std::vector<std::string> sent;
     for (const auto& request : office->requests) {

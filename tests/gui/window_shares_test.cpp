@@ -84,7 +84,7 @@ TEST_F(SharesTest, ConnectMapsTheSelectedShareToTheChosenLetterAndShowsItEverywh
         ComboBox& letters = window.comboBox(kDriveLetterCombo);
         EXPECT_GE(letters.findExact("G: \\\\OFFICE-NAS\\HDD_1"), 0);
         EXPECT_EQ(selectedItemOf(letters), "E:") << "back on the first free letter";
-        EXPECT_FALSE(state.adminLogin);
+        EXPECT_FALSE(services.window.login.admin);
     });
 }
 

@@ -34,15 +34,12 @@ struct HardeningStaleReplies : ::testing::Test, OneBoxLan {
 // must not read it.
 TEST_F(HardeningStaleReplies, ASecondLoginDoesNotReadTheRepeatOfTheFirstRefusal) {
     box.adminPassword = "s3cret";
-    state.loginUser = "admin";
-    state.loginPassword = "";
-    EXPECT_EQ(tx.loginQuery(), 0);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0);
     // The repeat of that refusal, still on its way when the password (from
     // a pipe) is already there and the next login starts.
     stale(std::string(1, '\0'), 1, 300us);
-    state.loginPassword = "s3cret";
     const auto before = clock.elapsed();
-    EXPECT_EQ(tx.loginQuery(), 1);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", "s3cret"}), 1);
     EXPECT_LE(clock.elapsed() - before, 10ms + 3ms) << "one cycle's wait for the repeat, then the box's answer";
 }
 

@@ -20,7 +20,25 @@ using namespace lumiscan::testing;
 
 namespace {
 
-using Transaction = std::int32_t (DeviceTransactions::*)();
+// What the flows hand a transaction besides the selection.
+struct Given {
+    LoginCredentials login{"admin", ""};
+};
+
+// Each transaction, called with what the flows hand it.
+using Transaction = std::function<std::int32_t(DeviceTransactions&, const Given&)>;
+namespace call {
+const Transaction loginQuery = [](DeviceTransactions& tx, const Given& given) { return tx.loginQuery(given.login); };
+const Transaction deviceDetailQuery = [](DeviceTransactions& tx, const Given&) { return tx.deviceDetailQuery(); };
+const Transaction shareNameQuery = [](DeviceTransactions& tx, const Given&) { return tx.shareNameQuery(); };
+const Transaction diskStateQuery = [](DeviceTransactions& tx, const Given&) { return tx.diskStateQuery(); };
+const Transaction codepageQuery = [](DeviceTransactions& tx, const Given&) { return tx.codepageQuery(); };
+const Transaction setStaticAddress = [](DeviceTransactions& tx, const Given&) { return tx.setStaticAddress(); };
+const Transaction setDhcpClient = [](DeviceTransactions& tx, const Given&) { return tx.setDhcpClient(); };
+const Transaction setCodepage = [](DeviceTransactions& tx, const Given&) { return tx.setCodepage(); };
+const Transaction command10 = [](DeviceTransactions& tx, const Given&) { return tx.command10(); };
+const Transaction command13 = [](DeviceTransactions& tx, const Given&) { return tx.command13(); };
+}  // namespace call
 
 wire::Bytes bytesOf(std::string_view text) { return wire::Bytes(text.begin(), text.end()); }
 
@@ -30,8 +48,6 @@ void selectBox(SharedState& state, bool netmaskAndGatewayTyped) {
     state.deviceList.appendDevice("BOX-1", "198.18.1.20", "255.255.0.0", "198.18.1.254", "0", kFixtureDeviceId, 1);
     state.selectedIp = "198.18.1.20";
     state.selectedAddress = "198.18.1.20";
-    state.loginUser = "admin";
-    state.loginPassword = "";
     state.pendingIp = "198.18.1.30";
     state.pendingNetmask = netmaskAndGatewayTyped ? "255.255.255.0" : "";
     state.pendingGateway = netmaskAndGatewayTyped ? "198.18.1.1" : "";
@@ -47,6 +63,7 @@ struct RecordingRig {
     RecordingConsole console;
     RecordingNetworkLayer layer{net, clock, random};
     SharedState state;
+    Given given;
     DeviceTransactions tx{state, layer, console};
     RecordingRig() {
         net.addInterface({198, 18, 2, 2});
@@ -73,7 +90,7 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
         const char* request;  // the fixture of the bytes sent
     } rows[] = {
         {"login query",
-         &DeviceTransactions::loginQuery,
+         call::loginQuery,
          false,
          3,
          4,
@@ -84,7 +101,7 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
          11,
          "query_login_admin_empty_password.hex"},
         {"device-detail query",
-         &DeviceTransactions::deviceDetailQuery,
+         call::deviceDetailQuery,
          false,
          3,
          3,
@@ -94,43 +111,13 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
          selectedIp,
          21,
          "query_device_detail.hex"},
-        {"share-name query",
-         &DeviceTransactions::shareNameQuery,
-         false,
-         3,
-         12,
-         {},
-         11,
-         4,
-         selectedIp,
-         21,
-         "query_share_name.hex"},
-        {"disk-state query",
-         &DeviceTransactions::diskStateQuery,
-         false,
-         3,
-         11,
-         {},
-         11,
-         4,
-         selectedIp,
-         21,
-         "query_disk_state.hex"},
-        {"codepage query",
-         &DeviceTransactions::codepageQuery,
-         false,
-         3,
-         9,
-         {},
-         11,
-         4,
-         selectedIp,
-         11,
-         "query_codepage.hex"},
-        {"set-static-address", &DeviceTransactions::setStaticAddress, true, 5, 1, bytesOf("198.18.1.30"), 0, 6,
-         "198.18.1.30", 101, "command_set_static_address.hex"},
+        {"share-name query", call::shareNameQuery, false, 3, 12, {}, 11, 4, selectedIp, 21, "query_share_name.hex"},
+        {"disk-state query", call::diskStateQuery, false, 3, 11, {}, 11, 4, selectedIp, 21, "query_disk_state.hex"},
+        {"codepage query", call::codepageQuery, false, 3, 9, {}, 11, 4, selectedIp, 11, "query_codepage.hex"},
+        {"set-static-address", call::setStaticAddress, true, 5, 1, bytesOf("198.18.1.30"), 0, 6, "198.18.1.30", 101,
+         "command_set_static_address.hex"},
         {"set-DHCP-client",
-         &DeviceTransactions::setDhcpClient,
+         call::setDhcpClient,
          true,
          5,
          2,
@@ -140,17 +127,15 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
          std::nullopt,
          101,
          "command_set_dhcp_client.hex"},
-        {"set-codepage", &DeviceTransactions::setCodepage, true, 5, 8, bytesOf("950"), 0, 6, selectedIp, 11,
+        {"set-codepage", call::setCodepage, true, 5, 8, bytesOf("950"), 0, 6, selectedIp, 11,
          "command_set_codepage_950.hex"},
-        {"command 10", &DeviceTransactions::command10, false, 5, 10, bytesOf("rw"), 0, 6, selectedIp, 11,
-         "command_10_rw.hex"},
-        {"command 13", &DeviceTransactions::command13, true, 5, 13, bytesOf("stop"), 0, 6, selectedIp, 11,
-         "command_13_stop.hex"},
+        {"command 10", call::command10, false, 5, 10, bytesOf("rw"), 0, 6, selectedIp, 11, "command_10_rw.hex"},
+        {"command 13", call::command13, true, 5, 13, bytesOf("stop"), 0, 6, selectedIp, 11, "command_13_stop.hex"},
     };
     for (const auto& row : rows) {
         RecordingRig rig;
         selectBox(rig.state, row.typed);
-        EXPECT_EQ((rig.tx.*row.call)(), 0) << row.name << ": no reply, result 0";
+        EXPECT_EQ(row.call(rig.tx, rig.given), 0) << row.name << ": no reply, result 0";
         ASSERT_EQ(rig.layer.exchanges.size(), 1u) << row.name;
         const auto& e = rig.layer.exchanges.front();
         EXPECT_EQ(e.interfaceIndex, 1) << row.name << ": the record's interface";
@@ -170,18 +155,16 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
 
 TEST(TransactionTable, NoTransactionStartsAnExchangeWithoutTheSelectedRecord) {
     const Transaction all[] = {
-        &DeviceTransactions::loginQuery,     &DeviceTransactions::deviceDetailQuery,
-        &DeviceTransactions::shareNameQuery, &DeviceTransactions::diskStateQuery,
-        &DeviceTransactions::codepageQuery,  &DeviceTransactions::setStaticAddress,
-        &DeviceTransactions::setDhcpClient,  &DeviceTransactions::setCodepage,
-        &DeviceTransactions::command10,      &DeviceTransactions::command13,
+        call::loginQuery,    call::deviceDetailQuery, call::shareNameQuery, call::diskStateQuery,
+        call::codepageQuery, call::setStaticAddress,  call::setDhcpClient,  call::setCodepage,
+        call::command10,     call::command13,
     };
-    for (auto call : all) {
+    for (const auto& call : all) {
         RecordingRig rig;
         selectBox(rig.state, true);
         rig.state.selectedIp = "198.18.1.21";
         rig.layer.replies.push_back(wireFixture("command_reply.hex").bytes);
-        EXPECT_EQ((rig.tx.*call)(), 0);
+        EXPECT_EQ(call(rig.tx, rig.given), 0);
         EXPECT_TRUE(rig.layer.exchanges.empty());
     }
 }
@@ -197,6 +180,7 @@ struct ReplyRig {
     RecordingConsole console;
     NetworkLayer layer{net, clock, random};
     SharedState state;
+    Given given;
     DeviceTransactions tx{state, layer, console};
     int itf = net.addInterface({198, 18, 1, 2});
 
@@ -233,64 +217,61 @@ TEST(TransactionTable, EachReplyKindThroughTheRealExchange) {
         std::int32_t result;
         Check check;
     } cases[] = {
-        {"disk state 3", &DeviceTransactions::diskStateQuery, "query_reply_disk_state_3.hex", 1,
+        {"disk state 3", call::diskStateQuery, "query_reply_disk_state_3.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, "3"); }},
-        {"echo differing in offsets 7-10", &DeviceTransactions::diskStateQuery, "query_reply_echo_tail_differs.hex", 1,
+        {"echo differing in offsets 7-10", call::diskStateQuery, "query_reply_echo_tail_differs.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, "4"); }},
-        {"answer from another device", &DeviceTransactions::diskStateQuery, "query_reply_other_device.hex", 0,
+        {"answer from another device", call::diskStateQuery, "query_reply_other_device.hex", 0,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"answer longer than the datagram read", &DeviceTransactions::diskStateQuery, "query_reply_over_long.hex", 1,
+        {"answer longer than the datagram read", call::diskStateQuery, "query_reply_over_long.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, "3AAAAAA"); }},
-        {"20 bytes, no address", &DeviceTransactions::diskStateQuery, "query_reply_short.hex", 0,
+        {"20 bytes, no address", call::diskStateQuery, "query_reply_short.hex", 0,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"21 bytes, no answer", &DeviceTransactions::diskStateQuery, "query_reply_no_answer.hex", 1,
+        {"21 bytes, no answer", call::diskStateQuery, "query_reply_no_answer.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"a command reply to a query", &DeviceTransactions::diskStateQuery, "command_reply.hex", 0,
+        {"a command reply to a query", call::diskStateQuery, "command_reply.hex", 0,
          [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"codepage 950", &DeviceTransactions::codepageQuery, "query_reply_codepage_950.hex", 1,
+        {"codepage 950", call::codepageQuery, "query_reply_codepage_950.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.codepage, "950"); }},
-        {"codepage with a zero byte", &DeviceTransactions::codepageQuery, "query_reply_answer_with_zero.hex", 1,
+        {"codepage with a zero byte", call::codepageQuery, "query_reply_answer_with_zero.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.codepage, "936"); }},
-        {"share name", &DeviceTransactions::shareNameQuery, "query_reply_share_name.hex", 1,
+        {"share name", call::shareNameQuery, "query_reply_share_name.hex", 1,
          [](const SharedState& s) { EXPECT_EQ(s.sharename, "HDD_1"); }},
-        {"device detail", &DeviceTransactions::deviceDetailQuery, "query_reply_device_detail.hex", 1,
+        {"device detail", call::deviceDetailQuery, "query_reply_device_detail.hex", 1,
          [](const SharedState& s) {
              ASSERT_EQ(s.shareList.count(), 2);
              EXPECT_EQ(s.shareList.names()[0], "HDD_1");
              EXPECT_EQ(s.shareList.names()[1], "USB_1");
          }},
-        {"login accepted", &DeviceTransactions::loginQuery, "query_reply_login_accepted.hex", 1, nullptr},
-        {"login refused", &DeviceTransactions::loginQuery, "query_reply_login_refused.hex", 0, nullptr},
-        {"login verdict 0xFF", &DeviceTransactions::loginQuery, "query_reply_login_negative.hex", -1, nullptr},
-        {"static: reply from the new address", &DeviceTransactions::setStaticAddress, "command_reply_new_address.hex",
-         1,
+        {"login accepted", call::loginQuery, "query_reply_login_accepted.hex", 1, nullptr},
+        {"login refused", call::loginQuery, "query_reply_login_refused.hex", 0, nullptr},
+        {"login verdict 0xFF", call::loginQuery, "query_reply_login_negative.hex", -1, nullptr},
+        {"static: reply from the new address", call::setStaticAddress, "command_reply_new_address.hex", 1,
          [&](const SharedState& s) {
              movedTo77(s);
              EXPECT_EQ(s.deviceList.begin()->netmask, "255.255.255.0");
              EXPECT_EQ(s.deviceList.begin()->gateway, "198.18.1.1");
          }},
-        {"static: reply from the old address", &DeviceTransactions::setStaticAddress, "command_reply.hex", 0, unmoved},
-        {"DHCP: the reply's address", &DeviceTransactions::setDhcpClient, "command_reply_new_address.hex", 1,
+        {"static: reply from the old address", call::setStaticAddress, "command_reply.hex", 0, unmoved},
+        {"DHCP: the reply's address", call::setDhcpClient, "command_reply_new_address.hex", 1,
          [&](const SharedState& s) {
              movedTo77(s);
              EXPECT_EQ(s.deviceList.begin()->netmask, "255.255.0.0");
              EXPECT_EQ(s.deviceList.begin()->gateway, "198.18.1.254");
          }},
-        {"set-codepage", &DeviceTransactions::setCodepage, "command_reply.hex", 1, unmoved},
-        {"set-codepage, bytes behind offset 20", &DeviceTransactions::setCodepage, "command_reply_long.hex", 1,
-         unmoved},
-        {"set-codepage, 20 bytes", &DeviceTransactions::setCodepage, "command_reply_short.hex", 0, unmoved},
-        {"set-codepage, another address", &DeviceTransactions::setCodepage, "command_reply_new_address.hex", 0,
-         unmoved},
-        {"set-codepage, a query reply", &DeviceTransactions::setCodepage, "query_reply_codepage_950.hex", 0, unmoved},
-        {"command 10", &DeviceTransactions::command10, "command_reply.hex", 1, unmoved},
-        {"command 13", &DeviceTransactions::command13, "command_reply.hex", 1, unmoved},
+        {"set-codepage", call::setCodepage, "command_reply.hex", 1, unmoved},
+        {"set-codepage, bytes behind offset 20", call::setCodepage, "command_reply_long.hex", 1, unmoved},
+        {"set-codepage, 20 bytes", call::setCodepage, "command_reply_short.hex", 0, unmoved},
+        {"set-codepage, another address", call::setCodepage, "command_reply_new_address.hex", 0, unmoved},
+        {"set-codepage, a query reply", call::setCodepage, "query_reply_codepage_950.hex", 0, unmoved},
+        {"command 10", call::command10, "command_reply.hex", 1, unmoved},
+        {"command 13", call::command13, "command_reply.hex", 1, unmoved},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const auto reply = wireFixture(c.reply);
         ReplyRig rig(reply.bytes);
-        EXPECT_EQ((rig.tx.*c.call)(), c.result);
+        EXPECT_EQ(c.call(rig.tx, rig.given), c.result);
         EXPECT_EQ(rig.net.interface(rig.itf).sent.size(), 1u);
         if (c.check) c.check(rig.state);
     }

@@ -53,16 +53,22 @@ TEST_F(TransactionFixture, SilenceLeavesTextsAndEmptiesOnlyTheShareList) {
     EXPECT_EQ(state.ideok, "");
     EXPECT_EQ(tx.deviceDetailQuery(), 0);
     EXPECT_TRUE(state.shareList.empty());
-    EXPECT_EQ(tx.loginQuery(), 0);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0);
 }
 
 TEST_F(TransactionFixture, UnknownSelectedDeviceSendsNothing) {
     state.selectedIp = "198.18.1.99";
     state.shareList.fillFromAnswer("OLD");
     auto start = clock.elapsed();
-    for (auto call : {&DeviceTransactions::loginQuery, &DeviceTransactions::deviceDetailQuery,
-                      &DeviceTransactions::setDhcpClient, &DeviceTransactions::command13})
-        EXPECT_EQ((tx.*call)(), 0);
+    const std::function<std::int32_t()> calls[] = {
+        [&] {
+            return tx.loginQuery(LoginCredentials{"admin", ""});
+        },
+        [&] { return tx.deviceDetailQuery(); },
+        [&] { return tx.setDhcpClient(); },
+        [&] { return tx.command13(); },
+    };
+    for (const auto& call : calls) EXPECT_EQ(call(), 0);
     EXPECT_TRUE(box.requests.empty());
     EXPECT_TRUE(state.shareList.empty());
     EXPECT_EQ(clock.elapsed(), start);
@@ -70,11 +76,8 @@ TEST_F(TransactionFixture, UnknownSelectedDeviceSendsNothing) {
 
 TEST_F(TransactionFixture, LoginVerdictComesFromTheReplyByte) {
     box.adminPassword = "secret";
-    state.loginUser = "admin";
-    state.loginPassword = "";
-    EXPECT_EQ(tx.loginQuery(), 0) << "refused although a reply was accepted";
-    state.loginPassword = "secret";
-    EXPECT_EQ(tx.loginQuery(), 1);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0) << "refused although a reply was accepted";
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", "secret"}), 1);
     EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "admin\x55\xAAsecret");
 }
 

@@ -18,29 +18,28 @@ struct RecordingUi final : LanSettingsUi {
     std::vector<std::pair<AddressKind, int>> focus;
     int loginDialogs = 0;
     std::optional<std::string> typedPassword;  // nothing: the user cancels
-    SharedState* state = nullptr;
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
         messages.push_back({std::string(text), std::string(caption), icon});
     }
     void focusAddressField(AddressKind kind, int field) override { focus.emplace_back(kind, field); }
-    void runAdminLoginDialog() override {
+    std::optional<LoginCredentials> runAdminLoginDialog() override {
         ++loginDialogs;
-        if (typedPassword) {
-            state->loginUser = "admin";
-            state->loginPassword = *typedPassword;
-        }
+        if (!typedPassword) return std::nullopt;
+        LoginCredentials typed;
+        typed.user = "admin";
+        typed.password = *typedPassword;
+        typed.admin = true;
+        return typed;
     }
 };
 
 struct LanSettingsFixture : ::testing::Test, OneBoxLan {
     RecordingUi ui;
     AdminCredentials defaults;
+    LoginCredentials login;
 
-    void SetUp() override {
-        ui.state = &state;
-        bringUp();
-    }
+    void SetUp() override { bringUp(); }
     LanSettingsRequest staticRequest(Octets ip, Octets mask, Octets gw) {
         LanSettingsRequest r;
         r.deviceSelected = true;
@@ -50,7 +49,9 @@ struct LanSettingsFixture : ::testing::Test, OneBoxLan {
         r.gateway = gw;
         return r;
     }
-    LanSettingsOutcome apply(const LanSettingsRequest& r) { return applyLanSettings(r, state, tx, ui, defaults); }
+    LanSettingsOutcome apply(const LanSettingsRequest& r) {
+        return applyLanSettings(r, state, tx, ui, defaults, login);
+    }
 };
 
 }  // namespace
@@ -132,7 +133,7 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
         }
     }
     EXPECT_TRUE(box.requests.empty());
-    EXPECT_TRUE(state.adminLogin);
+    EXPECT_TRUE(login.admin);
     EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{{AddressKind::Ip, 3},
                                                                   {AddressKind::Ip, 3},
                                                                   {AddressKind::Netmask, 0},

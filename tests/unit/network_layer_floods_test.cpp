@@ -193,7 +193,7 @@ TEST(HardeningExchange, ASocketWhoseReadsAlwaysFailCannotHoldAnything) {
     RecordingConsole console;
     DeviceTransactions tx(state, layer, console);
     start = clock.elapsed();
-    EXPECT_EQ(tx.loginQuery(), 0);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0);
     EXPECT_EQ(tx.deviceDetailQuery(), 0);
     EXPECT_EQ(tx.setStaticAddress(), 0);
     EXPECT_EQ(tx.setDhcpClient(), 0);

@@ -59,7 +59,8 @@ struct ConnectFixture : ::testing::Test {
     FixedConnectionTester reachable{true};
     FixedConnectionTester unreachable{false};
     SteppingClock clock;
-    RecordingSharesUi ui{state, timeline};
+    RecordingSharesUi ui{timeline};
+    LoginCredentials login;  // the window's, kept from one click to the next
 
     ConnectRequest request{DeviceRow{"BOX-1", "198.18.1.20"}, std::string("HDD_1"), std::string("Z:")};
 
@@ -69,7 +70,7 @@ struct ConnectFixture : ::testing::Test {
         ReachabilityCheck check(state, tester, clock);
         clock.duringSleep = [&](std::size_t) { check.joinProbes(); };
         DriveMapping mapping(state, drives, facts, check);
-        auto outcome = mapping.connect(request, ui);
+        auto outcome = mapping.connect(request, ui, login);
         clock.duringSleep = nullptr;
         return outcome;
     }
@@ -145,12 +146,12 @@ TEST_F(ConnectFixture, AttemptSeriesAndLoginRules) {
         facts.version = c.version;
         ui.loginAnswer = c.login;
         // What an earlier Apply left behind must not reach the share.
-        state.adminLogin = true;
-        state.loginUser = "admin";
-        state.loginPassword = "secret";
+        login.admin = true;
+        login.user = "admin";
+        login.password = "secret";
         EXPECT_EQ(connect(), c.outcome);
         EXPECT_EQ(timeline, c.expected);
-        EXPECT_FALSE(state.adminLogin);
+        EXPECT_FALSE(login.admin);
         EXPECT_EQ(state.selectedAddress, "198.18.1.20");
     }
 }

@@ -33,7 +33,7 @@ struct ReachabilityFixture : ::testing::Test {
     GatedConnectionTester tester;
     SteppingClock clock;
     std::vector<std::string> timeline;
-    RecordingSharesUi ui{state, timeline};
+    RecordingSharesUi ui{timeline};
     std::unique_ptr<ReachabilityCheck> check = std::make_unique<ReachabilityCheck>(state, tester, clock);
 
     void SetUp() override { state.selectedAddress = "198.18.1.20"; }

@@ -127,8 +127,7 @@ TEST(WindowsClock, AsksForTheFinePeriodAroundEachExchangeAndGivesItBack) {
         // One cycle's wait for a repeated refusal to drop, then the query.
         {"a login",
          [](TimedLan& lan) {
-             lan.state.loginUser = "admin";
-             EXPECT_EQ(lan.tx.loginQuery(), 1);
+             EXPECT_EQ(lan.tx.loginQuery(LoginCredentials{"admin", ""}), 1);
          },
          2},
         {"a send that throws",

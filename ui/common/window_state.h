@@ -2,6 +2,7 @@
 #pragma once
 
 #include "multilang/language_flow_state.h"
+#include "protocol/login_credentials.h"
 
 namespace lumiscan::ui {
 
@@ -10,6 +11,8 @@ namespace lumiscan::ui {
 // that needs it.
 struct WindowState {
     LanguageFlowState language;
+    // The login the last LAN settings or Connect was made with.
+    LoginCredentials login;
 };
 
 }  // namespace lumiscan::ui
