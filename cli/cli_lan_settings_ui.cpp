@@ -60,7 +60,7 @@ int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
     CliLanSettingsUi ui(session);
     AdminCredentials credentials = session.io.platform.loadAdminCredentials(session.io.err);
     const std::string oldIp = session.boxAddress();
-    auto outcome = applyLanSettings(request, session.state, session.transactions(), ui, credentials, session.login);
+    auto outcome = applyLanSettings(request, session.transactions(), ui, credentials, session.login, session.lanTexts);
     switch (outcome) {
         case LanSettingsOutcome::Stopped: return kExitUsage;
         case LanSettingsOutcome::LoginFailed:
@@ -69,7 +69,7 @@ int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
         case LanSettingsOutcome::StaticSent: break;
     }
     const bool acknowledged = session.lastRequestAnswered();
-    const std::string newIp = session.state.pendingIp.str();
+    const std::string newIp = session.lanTexts.ip.str();
     if (session.io.chatty())
         session.io.err << (acknowledged ? "The box acknowledged the settings; looking for it at "
                                         : "The box gave no answer to the settings; looking for it at ")

@@ -83,9 +83,9 @@ bool logIn(LoginCredentials& login, DeviceTransactions& transactions, LanSetting
     return false;
 }
 
-LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedState& state,
-                                    DeviceTransactions& transactions, LanSettingsUi& ui,
-                                    const AdminCredentials& credentials, LoginCredentials& login) {
+LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, DeviceTransactions& transactions,
+                                    LanSettingsUi& ui, const AdminCredentials& credentials, LoginCredentials& login,
+                                    LanPanelTexts& typed) {
     login.admin = true;
     if (!request.deviceSelected) {
         ui.showMessage("Please select a device in the above section.", "Error", MessageIcon::Stop);
@@ -119,7 +119,7 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     const Octets& mask = *request.netmask;
     const Octets& gateway = *request.gateway;
     if (!validateAddress(AddressKind::Ip, ip, ui)) return LanSettingsOutcome::Stopped;
-    state.pendingIp = octetsText(ip);
+    typed.ip = octetsText(ip);
     if (!validateAddress(AddressKind::Netmask, mask, ui)) return LanSettingsOutcome::Stopped;
     // A box given a mask with holes (255.0.255.0) computes a subnet no
     // router agrees with and drops off its LAN; refuse it like a bad octet.
@@ -129,9 +129,9 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
         ui.focusAddressField(AddressKind::Netmask, field);
         return LanSettingsOutcome::Stopped;
     }
-    state.pendingNetmask = octetsText(mask);
+    typed.netmask = octetsText(mask);
     if (!validateAddress(AddressKind::Gateway, gateway, ui)) return LanSettingsOutcome::Stopped;
-    state.pendingGateway = octetsText(gateway);
+    typed.gateway = octetsText(gateway);
 
     if (!onSameSubnet(bytesOf(ip), bytesOf(gateway), bytesOf(mask))) {
         ui.showMessage("Gateway address input error!", "Warning", MessageIcon::Exclamation);
@@ -140,7 +140,7 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     if (!logIn(login, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
     // Its result is not shown: the rediscovery that follows tells whether
     // the device answers at its new address.
-    transactions.setStaticAddress();
+    transactions.setStaticAddress(typed);
     return LanSettingsOutcome::StaticSent;
 }
 

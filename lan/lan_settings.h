@@ -10,6 +10,7 @@
 #include "base/user_message.h"
 #include "platform/admin_credentials.h"
 #include "protocol/device_transactions.h"
+#include "protocol/lan_panel_texts.h"
 #include "protocol/login_credentials.h"
 
 namespace lumiscan {
@@ -58,11 +59,13 @@ bool logIn(LoginCredentials& login, DeviceTransactions& transactions, LanSetting
            const AdminCredentials& credentials);
 
 // The whole Apply flow of the LAN panel, in its order of checks. `login`
-// is its owner's: it becomes an administrator login, and holds the last
-// one tried.
-LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedState& state,
-                                    DeviceTransactions& transactions, LanSettingsUi& ui,
-                                    const AdminCredentials& credentials, LoginCredentials& login);
+// and `typed` are their owner's: the login becomes an administrator login
+// and holds the last one tried; each address that passes its checks is
+// written into `typed` at once, so a stopped Apply leaves what got through,
+// which later commands carry.
+LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, DeviceTransactions& transactions,
+                                    LanSettingsUi& ui, const AdminCredentials& credentials, LoginCredentials& login,
+                                    LanPanelTexts& typed);
 
 std::string octetsText(const Octets& octets);
 

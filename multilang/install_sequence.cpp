@@ -33,8 +33,8 @@ InstallReport targetForShareName(const std::string& shareName) {
     return report;
 }
 
-InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
-                                 const InstallServices& services, InstallSequenceUi& ui) {
+InstallReport runInstallSequence(const SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                 const LanPanelTexts& typed, const InstallServices& services, InstallSequenceUi& ui) {
     if (!services.carriesLanguageFiles) {
         InstallReport report;
         report.noLanguageFiles = true;
@@ -44,18 +44,18 @@ InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, De
         ui.showMessage(kNoLanguageFilesMessage, {}, MessageIcon::Exclamation);
         return report;
     }
-    state.command10Text = "rw";
-    transactions.command10();
+    transactions.command10("rw", typed);
 
     int queries = 0;
+    ShareNameText shareName;
     for (int i = 0; i < kShareNameTries; ++i) {
-        state.sharename.clear();
-        transactions.shareNameQuery();
+        shareName = transactions.shareNameQuery().value_or(ShareNameText{});
         ++queries;
-        if (knownShareName(state.sharename.view())) break;
+        if (knownShareName(shareName.view())) break;
     }
 
-    InstallReport report = targetForShareName(state.sharename.str());
+    InstallReport report = targetForShareName(shareName.str());
+    report.shareName = shareName.str();
     report.shareNameQueries = queries;
 
     bool failed = report.generation == 0;
@@ -75,8 +75,9 @@ InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, De
             ++report.filesWritten;
         }
         if (!failed) {
-            state.codepage = plan.codepageText;
-            report.codepageConfirmed = transactions.setCodepage() != 0;
+            const CodepageText codepage(plan.codepageText);
+            report.codepage = codepage.str();
+            report.codepageConfirmed = transactions.setCodepage(codepage, typed) != 0;
         }
     }
 
@@ -86,8 +87,7 @@ InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, De
     report.copyFailed = failed;
     ui.endLoading();
     if (failed) {
-        state.command13Text = "stop";
-        transactions.command13();
+        transactions.command13("stop", typed);
         // The platform may know more than the drives: a box that is off, a
         // read-only share, a PC whose SMB client refused the box.
         const std::string share =

@@ -52,12 +52,14 @@ public:
 };
 
 struct InstallReport {
-    int generation = 0;  // 1 or 2; 0 when the share name was not one the sequence knows
+    int generation = 0;     // 1 or 2; 0 when the share name was not one the sequence knows
+    std::string shareName;  // the last share-name answer; empty when none came
     std::string targetFolder;
     int shareNameQueries = 0;
     int filesWritten = 0;
     int fileCount = 0;
     bool copyFailed = false;
+    std::string codepage;            // what set-codepage sent; empty when it was not sent
     bool codepageConfirmed = false;  // the box answered set-codepage (the flow goes on either way)
     bool noLanguageFiles = false;    // this build carries none; nothing was sent
     platform::ShareProblem copyProblem = platform::ShareProblem::None;  // why the failed copy failed
@@ -80,8 +82,9 @@ InstallReport targetForShareName(const std::string& shareName);
 // then set-codepage, or command 13 "stop" and "Please check hard drives.".
 // Files written before a failure stay on the box. Installs
 // flow.languageIndex and leaves the report's copyFailed in flow.copyFailed.
-InstallReport runInstallSequence(SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
-                                 const InstallServices& services, InstallSequenceUi& ui);
+// Its commands carry the netmask and gateway of `typed`, as all commands do.
+InstallReport runInstallSequence(const SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                 const LanPanelTexts& typed, const InstallServices& services, InstallSequenceUi& ui);
 
 // "\\<address>\<folder>\<file>"
 std::string payloadTargetPath(const std::string& address, const std::string& folder, const std::string& fileName);

@@ -352,8 +352,9 @@ void MainDialog::OnApply() {
     request.netmask = octetsOf(ipAddress(kNetmaskControl));
     request.gateway = octetsOf(ipAddress(kGatewayControl));
 
-    const LanSettingsOutcome outcome = applyLanSettings(request, services_.state, services_.transactions, *lanUi_,
-                                                        services_.adminCredentials, services_.window.login);
+    const LanSettingsOutcome outcome =
+        applyLanSettings(request, services_.transactions, *lanUi_, services_.adminCredentials, services_.window.login,
+                         services_.window.lanTexts);
     if (outcome == LanSettingsOutcome::DhcpEnabled) {
         enableAddressControls(true);
         refreshDeviceList();

@@ -42,6 +42,25 @@ TEST(LanguageInstallFlow, AGoodInstallEndsWithTheRestartWaitAndOutcomeZero) {
     EXPECT_TRUE(rig.gui.seam.messageBoxes().empty());
 }
 
+// What the LAN panel last took (here as an Apply stopped by the gateway
+// check leaves it) travels with the window's state into the install's
+// commands, byte for byte.
+TEST(LanguageInstallFlow, TheInstallsCommandsCarryTheTextsTheLanPanelLastTook) {
+    Rig rig;
+    rig.services.window.lanTexts = LanPanelTexts{"198.18.1.21", "255.255.255.0", "198.19.0.1"};
+    rig.gui.answer(kLanguageDialog, choose(0));
+    EXPECT_EQ(runLanguageFlow(rig.gui.environment, rig.services), 0);
+    EXPECT_EQ(rig.commandsSent(), (std::vector<std::string>{"10:rw", "8:950"}));
+    int commands = 0;
+    for (const auto& request : rig.box.requests) {
+        if (request.opcode != wire::kCommand) continue;
+        ++commands;
+        EXPECT_EQ(request.netmask, "255.255.255.0") << int(request.subCode);
+        EXPECT_EQ(request.gateway, "198.19.0.1") << int(request.subCode);
+    }
+    EXPECT_EQ(commands, 2);
+}
+
 TEST(LanguageInstallFlow, AFailedCopyIsReportedAndTheChoiceComesAgainWithItsPrechecks) {
     struct Case {
         const char* description;

@@ -30,7 +30,7 @@ TEST(WaitDialogs, EnterEscapeAndAltF4LeaveThemOpenUntilTheirTimerEndsThem) {
         {"LoadingDialog", kLoadingDialog,
          [](Rig& rig) {
              return std::make_unique<LoadingDialog>(rig.gui.environment, rig.state, rig.flow, rig.transactions,
-                                                    rig.services.install);
+                                                    rig.services.window.lanTexts, rig.services.install);
          }},
         {"RestartDialog", kRestartDialog,
          [](Rig& rig) { return std::make_unique<RestartDialog>(rig.gui.environment, rig.flow.outcome); }},

@@ -163,9 +163,9 @@ TEST_F(LanSettingsTest, AStaticChangeRebuildsTheRowsAndKeepsTheDeviceSelected) {
         window.pushButton(kApplyButton).click();
         EXPECT_EQ(messages(), Messages{}) << "a sent change is not reported: the new list shows it";
         EXPECT_FALSE(loginDialogOpened()) << "the box takes admin with no password";
-        EXPECT_EQ(state.pendingIp, "198.18.1.21");
-        EXPECT_EQ(state.pendingNetmask, "255.255.255.0");
-        EXPECT_EQ(state.pendingGateway, "198.18.1.253");
+        EXPECT_EQ(services.window.lanTexts.ip, "198.18.1.21");
+        EXPECT_EQ(services.window.lanTexts.netmask, "255.255.255.0");
+        EXPECT_EQ(services.window.lanTexts.gateway, "198.18.1.253");
 
         EXPECT_EQ(
             rowsOf(window.listView(kDeviceList), 4),

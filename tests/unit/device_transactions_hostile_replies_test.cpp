@@ -49,11 +49,9 @@ TEST_F(HardeningStaleReplies, LateAnswersOfEarlierQueriesAreNotTakenForTheNextOn
     box.answers[9] = "950";
     box.answers[12] = "HDD_1";
     stale("3", 30);
-    EXPECT_EQ(tx.codepageQuery(), 1);
-    EXPECT_EQ(state.codepage, "950");
+    EXPECT_EQ(tx.codepageQuery(), CodepageText("950"));
     stale("950", 30);
-    EXPECT_EQ(tx.shareNameQuery(), 1);
-    EXPECT_EQ(state.sharename, "HDD_1");
+    EXPECT_EQ(tx.shareNameQuery(), ShareNameText("HDD_1"));
 }
 
 TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
@@ -140,9 +138,9 @@ TEST_F(HardeningQueryReplies, AnswersLongerThanTheirTextsAndDatagramsOfOddSizes)
             reply.resize(c.size, 'A');
             net.deliver(itf, net.sinceStart() + 1ms, reply);
         };
-        state.ideok.clear();
-        EXPECT_EQ(tx.diskStateQuery(), c.accepted ? 1 : 0) << c.why;
-        EXPECT_EQ(state.ideok, c.ideok) << c.why;
+        const auto answer = tx.diskStateQuery();
+        EXPECT_EQ(answer.has_value(), c.accepted) << c.why;
+        EXPECT_EQ(answer.value_or(DiskStateText{}), c.ideok) << c.why;
     }
 }
 

@@ -18,17 +18,14 @@ struct TransactionFixture : ::testing::Test, OneBoxLan {
 
 }  // namespace
 
-TEST_F(TransactionFixture, QueriesStoreTheirAnswersAndTrace) {
+TEST_F(TransactionFixture, QueriesReturnTheirAnswersAndTrace) {
     box.answers[11] = "3";
     box.answers[9] = "950";
     box.answers[12] = "HDD_1";
     box.answers[3] = "HDD_1::USB_1:HDD_1";
-    EXPECT_EQ(tx.diskStateQuery(), 1);
-    EXPECT_EQ(state.ideok, "3");
-    EXPECT_EQ(tx.codepageQuery(), 1);
-    EXPECT_EQ(state.codepage, "950");
-    EXPECT_EQ(tx.shareNameQuery(), 1);
-    EXPECT_EQ(state.sharename, "HDD_1");
+    EXPECT_EQ(tx.diskStateQuery(), DiskStateText("3"));
+    EXPECT_EQ(tx.codepageQuery(), CodepageText("950"));
+    EXPECT_EQ(tx.shareNameQuery(), ShareNameText("HDD_1"));
     EXPECT_EQ(tx.deviceDetailQuery(), 1);
     ASSERT_EQ(state.shareList.count(), 2);
     EXPECT_EQ(state.shareList.names()[1], "USB_1");
@@ -39,18 +36,14 @@ TEST_F(TransactionFixture, QueriesStoreTheirAnswersAndTrace) {
 TEST_F(TransactionFixture, AnswersLongerThanTheirTextsAreCut) {
     box.answers[11] = std::string(50, '3');
     box.answers[12] = std::string(50, 's');
-    EXPECT_EQ(tx.diskStateQuery(), 1);
-    EXPECT_EQ(state.ideok.size(), 7u);
-    EXPECT_EQ(tx.shareNameQuery(), 1);
-    EXPECT_EQ(state.sharename.size(), 19u);
+    EXPECT_EQ(tx.diskStateQuery().value_or(DiskStateText{}).size(), 7u);
+    EXPECT_EQ(tx.shareNameQuery().value_or(ShareNameText{}).size(), 19u);
 }
 
-TEST_F(TransactionFixture, SilenceLeavesTextsAndEmptiesOnlyTheShareList) {
-    state.ideok = "";
+TEST_F(TransactionFixture, SilenceGivesNoAnswerAndEmptiesTheShareList) {
     state.shareList.fillFromAnswer("OLD");
     box.silent = true;
-    EXPECT_EQ(tx.diskStateQuery(), 0);
-    EXPECT_EQ(state.ideok, "");
+    EXPECT_EQ(tx.diskStateQuery(), std::nullopt);
     EXPECT_EQ(tx.deviceDetailQuery(), 0);
     EXPECT_TRUE(state.shareList.empty());
     EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0);
@@ -66,7 +59,7 @@ TEST_F(TransactionFixture, UnknownSelectedDeviceSendsNothing) {
         },
         [&] { return tx.deviceDetailQuery(); },
         [&] { return tx.setDhcpClient(); },
-        [&] { return tx.command13(); },
+        [&] { return tx.command13("stop", LanPanelTexts{}); },
     };
     for (const auto& call : calls) EXPECT_EQ(call(), 0);
     EXPECT_TRUE(box.requests.empty());
@@ -81,18 +74,16 @@ TEST_F(TransactionFixture, LoginVerdictComesFromTheReplyByte) {
     EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "admin\x55\xAAsecret");
 }
 
-TEST_F(TransactionFixture, CommandsCarryThePendingNetmaskAndGatewayExceptDhcp) {
-    state.pendingNetmask = "255.255.255.0";
-    state.pendingGateway = "198.18.1.1";
-    state.codepage = "950";
-    state.command10Text = "rw";
-    state.command13Text = "stop";
-    EXPECT_EQ(tx.setCodepage(), 1);
+TEST_F(TransactionFixture, CommandsCarryTheTypedNetmaskAndGatewayExceptDhcp) {
+    const LanPanelTexts typed{"198.18.1.30", "255.255.255.0", "198.18.1.1"};
+    EXPECT_EQ(tx.setCodepage("950", typed), 1);
     EXPECT_EQ(lastRequest().netmask, "255.255.255.0");
+    EXPECT_EQ(lastRequest().gateway, "198.18.1.1");
     EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "950");
-    EXPECT_EQ(tx.command10(), 1);
+    EXPECT_EQ(tx.command10("rw", typed), 1);
     EXPECT_EQ(lastRequest().subCode, 10);
-    EXPECT_EQ(tx.command13(), 1);
+    EXPECT_EQ(lastRequest().netmask, "255.255.255.0");
+    EXPECT_EQ(tx.command13("stop", typed), 1);
     EXPECT_EQ(std::string(lastRequest().payload.begin(), lastRequest().payload.end()), "stop");
     EXPECT_EQ(tx.setDhcpClient(), 1);
     EXPECT_EQ(lastRequest().netmask, "");
@@ -100,10 +91,7 @@ TEST_F(TransactionFixture, CommandsCarryThePendingNetmaskAndGatewayExceptDhcp) {
 }
 
 TEST_F(TransactionFixture, SetStaticAddressMovesRecordAndSelection) {
-    state.pendingIp = "198.18.1.30";
-    state.pendingNetmask = "255.255.0.0";
-    state.pendingGateway = "198.18.0.1";
-    EXPECT_EQ(tx.setStaticAddress(), 1);
+    EXPECT_EQ(tx.setStaticAddress(LanPanelTexts{"198.18.1.30", "255.255.0.0", "198.18.0.1"}), 1);
     EXPECT_EQ(state.selectedIp, "198.18.1.30");
     const DeviceRecord& record = *state.deviceList.begin();
     EXPECT_EQ(record.ip, "198.18.1.30");
@@ -112,14 +100,13 @@ TEST_F(TransactionFixture, SetStaticAddressMovesRecordAndSelection) {
     EXPECT_EQ(record.deviceId[9], 30);
     // The next request goes to the moved device under its new id.
     box.answers[11] = "3";
-    EXPECT_EQ(tx.diskStateQuery(), 1);
+    EXPECT_EQ(tx.diskStateQuery(), DiskStateText("3"));
     EXPECT_EQ(lastRequest().device[9], 30);
 }
 
 TEST_F(TransactionFixture, SetStaticAddressAnsweredFromTheOldAddressWaitsItsCyclesOut) {
     box.answerAddressChangeFromOldAddress = true;
-    state.pendingIp = "198.18.1.30";
-    EXPECT_EQ(tx.setStaticAddress(), 0);
+    EXPECT_EQ(tx.setStaticAddress(LanPanelTexts{"198.18.1.30", "", ""}), 0);
     EXPECT_EQ(state.selectedIp, "198.18.1.20");
     EXPECT_EQ(state.deviceList.begin()->ip, "198.18.1.20");
     EXPECT_EQ(clock.countSleeps(100ms), 100);

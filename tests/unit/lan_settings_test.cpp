@@ -38,6 +38,7 @@ struct LanSettingsFixture : ::testing::Test, OneBoxLan {
     RecordingUi ui;
     AdminCredentials defaults;
     LoginCredentials login;
+    LanPanelTexts typed;  // the owner's, as the window keeps them
 
     void SetUp() override { bringUp(); }
     LanSettingsRequest staticRequest(Octets ip, Octets mask, Octets gw) {
@@ -50,7 +51,7 @@ struct LanSettingsFixture : ::testing::Test, OneBoxLan {
         return r;
     }
     LanSettingsOutcome apply(const LanSettingsRequest& r) {
-        return applyLanSettings(r, state, tx, ui, defaults, login);
+        return applyLanSettings(r, tx, ui, defaults, login, typed);
     }
 };
 
@@ -116,13 +117,11 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
     };
     for (const auto& c : cases) {
         ui.messages.clear();
-        state.pendingIp = "old";
-        state.pendingNetmask = "old";
-        state.pendingGateway = "old";
+        typed = LanPanelTexts{"old", "old", "old"};
         EXPECT_EQ(apply(c.request), LanSettingsOutcome::Stopped) << c.what;
-        EXPECT_EQ(state.pendingIp, c.pendingIp) << c.what;
-        EXPECT_EQ(state.pendingNetmask, c.pendingNetmask) << c.what;
-        EXPECT_EQ(state.pendingGateway, c.pendingGateway) << c.what;
+        EXPECT_EQ(typed.ip, c.pendingIp) << c.what;
+        EXPECT_EQ(typed.netmask, c.pendingNetmask) << c.what;
+        EXPECT_EQ(typed.gateway, c.pendingGateway) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(ui.messages.empty()) << c.what;
         } else {
@@ -155,9 +154,9 @@ TEST_F(LanSettingsFixture, EveryPrefixNetmaskPassesAndZeroMaskAcceptsAnyGateway)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maskText);
         EXPECT_EQ(apply(staticRequest({198, 18, 1, 30}, c.mask, c.gateway)), LanSettingsOutcome::StaticSent);
-        EXPECT_EQ(state.pendingIp, "198.18.1.30");
-        EXPECT_EQ(state.pendingNetmask, c.maskText);
-        EXPECT_EQ(state.pendingGateway, c.gatewayText);
+        EXPECT_EQ(typed.ip, "198.18.1.30");
+        EXPECT_EQ(typed.netmask, c.maskText);
+        EXPECT_EQ(typed.gateway, c.gatewayText);
     }
 }
 

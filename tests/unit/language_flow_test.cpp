@@ -28,6 +28,7 @@ struct RecordingFlowUi final : LanguageFlowUi, InstallSequenceUi {
 struct FlowFixture : ::testing::Test, OneBoxLan {
     RecordingFlowUi ui;
     LanguageFlowState flow;
+    LanPanelTexts typed;  // nothing typed in the LAN panel unless a test types
     std::vector<std::string> written;
     std::set<std::string> failingFiles;
 
@@ -118,7 +119,7 @@ TEST_F(FlowFixture, CodepagePreselectsItsLanguage) {
 TEST_F(FlowFixture, GenerationTwoInstallWritesUnderTheShareAsSpelledThenSetsTheCodepage) {
     box.answers[12] = "hdd_1";
     flow.languageIndex = 0;
-    auto report = runInstallSequence(state, flow, tx, services(), ui);
+    auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
     EXPECT_EQ(report.generation, 2);
     EXPECT_EQ(report.shareNameQueries, 1);
     EXPECT_EQ(written, (std::vector<std::string>{"\\\\198.18.1.20\\hdd_1\\.systemfile\\.codepages\\codepage.950",
@@ -145,7 +146,7 @@ TEST_F(FlowFixture, ShareNameDecidesGenerationAndFolder) {
         box.requests.clear();
         if (c.answer) box.answers[12] = *c.answer;
         else box.answers.erase(12);
-        auto report = runInstallSequence(state, flow, tx, services(), ui);
+        auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
         EXPECT_EQ(report.generation, c.generation);
         EXPECT_EQ(report.shareNameQueries, c.queries);
         ASSERT_FALSE(written.empty());
@@ -171,7 +172,7 @@ TEST_F(FlowFixture, FailedCopiesAndUnknownSharesEndWithStopAndTheMessage) {
         box.answers[12] = c.share;
         failingFiles = {};
         if (!c.failing.empty()) failingFiles.insert(c.failing);
-        auto report = runInstallSequence(state, flow, tx, services(), ui);
+        auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
         EXPECT_TRUE(flow.copyFailed) << c.what;
         EXPECT_EQ(static_cast<int>(written.size()), c.written) << c.what;
         EXPECT_EQ(commandsSent(), (std::vector<std::string>{"10:rw", "13:stop"})) << c.what;
@@ -180,12 +181,42 @@ TEST_F(FlowFixture, FailedCopiesAndUnknownSharesEndWithStopAndTheMessage) {
     }
 }
 
+// The install's commands are built like any other: each carries the
+// netmask and gateway the LAN panel last took, whether the install ends
+// with set-codepage or with command 13.
+TEST_F(FlowFixture, EveryCommandOfTheInstallCarriesTheTypedNetmaskAndGateway) {
+    typed = LanPanelTexts{"198.18.1.30", "255.255.255.128", "198.18.1.126"};
+    struct Case {
+        const char* what;
+        std::string failing;
+        std::vector<std::string> commands;
+        std::string report;  // the share name and codepage the report gives
+    } cases[] = {
+        {"a good install", "", {"10:rw", "8:950"}, "HDD_1 950"},
+        {"a failed copy", "nls_cp950.ko", {"10:rw", "13:stop"}, "HDD_1 "},
+    };
+    for (const auto& c : cases) {
+        box.requests.clear();
+        box.answers[12] = "HDD_1";
+        failingFiles = {};
+        if (!c.failing.empty()) failingFiles.insert(c.failing);
+        const auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
+        EXPECT_EQ(commandsSent(), c.commands) << c.what;
+        for (const auto& r : box.requests) {
+            if (r.opcode != wire::kCommand) continue;
+            EXPECT_EQ(r.netmask, "255.255.255.128") << c.what << ", command " << int(r.subCode);
+            EXPECT_EQ(r.gateway, "198.18.1.126") << c.what << ", command " << int(r.subCode);
+        }
+        EXPECT_EQ(report.shareName + " " + report.codepage, c.report) << c.what;
+    }
+}
+
 TEST_F(FlowFixture, AFailedCopyWhoseCauseIsKnownSaysItUnderTheFixedText) {
     box.answers[12] = "HDD_1";
     failingFiles = {"codepage.950"};
     InstallServices s = services();
     s.lastCopyProblem = [] { return platform::ShareProblem::AccessDenied; };
-    auto report = runInstallSequence(state, flow, tx, s, ui);
+    auto report = runInstallSequence(state, flow, tx, typed, s, ui);
     EXPECT_EQ(report.copyProblem, platform::ShareProblem::AccessDenied);
     ASSERT_EQ(ui.events.size(), 2u);
     // The share is named as the user can look for it: the box's address and
@@ -201,7 +232,7 @@ TEST_F(FlowFixture, ABuildWithoutLanguageFilesSaysSoAndLeavesTheBoxAlone) {
     box.answers[12] = "HDD_1";
     InstallServices none = services();
     none.carriesLanguageFiles = false;
-    auto report = runInstallSequence(state, flow, tx, none, ui);
+    auto report = runInstallSequence(state, flow, tx, typed, none, ui);
     EXPECT_TRUE(report.noLanguageFiles);
     EXPECT_TRUE(flow.copyFailed);
     EXPECT_TRUE(written.empty());

@@ -115,13 +115,13 @@ TEST(WindowsClock, AsksForTheFinePeriodAroundEachExchangeAndGivesItBack) {
         {"an answered query",
          [](TimedLan& lan) {
              lan.box.answers[11] = "3";
-             EXPECT_EQ(lan.tx.diskStateQuery(), 1);
+             EXPECT_TRUE(lan.tx.diskStateQuery().has_value());
          },
          1},
         {"an unanswered query, to its last cycle",
          [](TimedLan& lan) {
              lan.box.silent = true;
-             EXPECT_EQ(lan.tx.diskStateQuery(), 0);
+             EXPECT_FALSE(lan.tx.diskStateQuery().has_value());
          },
          1},
         // One cycle's wait for a repeated refusal to drop, then the query.

@@ -37,7 +37,8 @@ void LanguageDialog::OnOK() {
     // one was opened from, not over this one.
     Dialog::OnOK();
 
-    LoadingDialog loading(environment(), services_.state, flow, services_.transactions, services_.install);
+    LoadingDialog loading(environment(), services_.state, flow, services_.transactions, services_.window.lanTexts,
+                          services_.install);
     loading.doModal();
     if (flow.copyFailed) {
         LanguageDialog again(environment(), services_);

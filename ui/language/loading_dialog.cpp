@@ -7,12 +7,14 @@
 
 namespace lumiscan {
 
-LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, LanguageFlowState& flow,
-                             DeviceTransactions& transactions, const InstallServices& services)
+LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, const SharedState& state, LanguageFlowState& flow,
+                             DeviceTransactions& transactions, const LanPanelTexts& typed,
+                             const InstallServices& services)
     : Dialog(environment, resources::kLoadingDialog),
       state_(state),
       flow_(flow),
       transactions_(transactions),
+      typed_(typed),
       services_(services) {}
 
 bool LoadingDialog::OnInitDialog() {
@@ -26,7 +28,7 @@ void LoadingDialog::OnTimer(int) {
     // Whatever the id: the dialog has no other timer. endLoading kills it
     // before the failure message can run a message loop, so the sequence
     // runs once per showing.
-    runInstallSequence(state_, flow_, transactions_, services_, *this);
+    runInstallSequence(state_, flow_, transactions_, typed_, services_, *this);
 }
 
 void LoadingDialog::endLoading() {

@@ -19,8 +19,8 @@ public:
     static constexpr int kTimerId = 1;
     static constexpr std::chrono::milliseconds kTimerPeriod{2000};
 
-    LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, LanguageFlowState& flow,
-                  DeviceTransactions& transactions, const InstallServices& services);
+    LoadingDialog(ui::DialogEnvironment& environment, const SharedState& state, LanguageFlowState& flow,
+                  DeviceTransactions& transactions, const LanPanelTexts& typed, const InstallServices& services);
 
 protected:
     bool OnInitDialog() override;
@@ -32,9 +32,10 @@ private:
     void endLoading() override;
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
-    SharedState& state_;
+    const SharedState& state_;
     LanguageFlowState& flow_;
     DeviceTransactions& transactions_;
+    const LanPanelTexts& typed_;
     const InstallServices& services_;
 };
 
