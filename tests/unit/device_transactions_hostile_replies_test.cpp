@@ -18,8 +18,7 @@ wire::Bytes textReply(const wire::ClientId& client, const wire::DeviceId& from, 
                                  wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
-struct HardeningStaleReplies : ::testing::Test, OneBoxLan {
-    void SetUp() override { bringUp(); }
+struct HardeningStaleReplies : OneBoxLanTest {
     // An answer to an earlier request, landing `after` from now.
     void stale(std::string_view answer, int copies = 1, std::chrono::microseconds after = 0us) {
         for (int i = 0; i < copies; ++i)
@@ -66,9 +65,7 @@ TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
 
 namespace {
 
-struct HardeningQueryReplies : ::testing::Test, OneBoxLan {
-    void SetUp() override { bringUp(); }
-};
+using HardeningQueryReplies = OneBoxLanTest;
 
 std::string numberedNames(int count) {
     std::string answer;

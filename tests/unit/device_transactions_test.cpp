@@ -11,8 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct TransactionFixture : ::testing::Test, OneBoxLan {
-    void SetUp() override { bringUp(); }
+struct TransactionFixture : OneBoxLanTest {
     const wire::ParsedRequest& lastRequest() { return box.requests.back(); }
 };
 

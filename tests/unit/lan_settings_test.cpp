@@ -34,13 +34,11 @@ struct RecordingUi final : LanSettingsUi {
     }
 };
 
-struct LanSettingsFixture : ::testing::Test, OneBoxLan {
+struct LanSettingsFixture : OneBoxLanTest {
     RecordingUi ui;
     AdminCredentials defaults;
     LoginCredentials login;
     LanPanelTexts typed;  // the owner's, as the window keeps them
-
-    void SetUp() override { bringUp(); }
     LanSettingsRequest staticRequest(Octets ip, Octets mask, Octets gw) {
         LanSettingsRequest r;
         r.deviceSelected = true;

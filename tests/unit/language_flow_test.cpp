@@ -25,14 +25,12 @@ struct RecordingFlowUi final : LanguageFlowUi, InstallSequenceUi {
     void endLoading() override { events.push_back("end loading"); }
 };
 
-struct FlowFixture : ::testing::Test, OneBoxLan {
+struct FlowFixture : OneBoxLanTest {
     RecordingFlowUi ui;
     LanguageFlowState flow;
     LanPanelTexts typed;  // nothing typed in the LAN panel unless a test types
     std::vector<std::string> written;
     std::set<std::string> failingFiles;
-
-    void SetUp() override { bringUp(); }
 
     InstallServices services() {
         InstallServices s;
