@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "protocol/shared_state.h"
 #include "base/user_message.h"
 #include "platform/admin_credentials.h"
 #include "protocol/device_transactions.h"
