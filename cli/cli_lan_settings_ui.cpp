@@ -39,25 +39,28 @@ void CliLanSettingsUi::focusAddressField(AddressKind kind, int) {
     session_.io.err << "(check the value of " << option << ")\n";
 }
 
-void CliLanSettingsUi::runAdminLoginDialog() {
+std::optional<LoginCredentials> CliLanSettingsUi::runAdminLoginDialog() {
     // A box that did not answer the default login would not answer a
     // password either; asking for one would only make the user type it.
-    if (!session_.lastRequestAnswered()) return;
+    if (!session_.lastRequestAnswered()) return std::nullopt;
     session_.io.err << "The box did not accept the default administrator login.\n";
     auto password = readPassword(session_.io, "Administrator password for " + session_.state.selectedIp.str() + ": ");
     if (!password) {
         inputEnded = true;
-        return;  // like Cancel: the credentials stay as they were
+        return std::nullopt;  // like Cancel: the credentials stay as they were
     }
-    session_.state.loginUser = "admin";
-    session_.state.loginPassword = *password;
+    LoginCredentials typed;
+    typed.user = "admin";
+    typed.password = *password;
+    typed.admin = true;
+    return typed;
 }
 
 int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
     CliLanSettingsUi ui(session);
     AdminCredentials credentials = session.io.platform.loadAdminCredentials(session.io.err);
     const std::string oldIp = session.boxAddress();
-    auto outcome = applyLanSettings(request, session.state, session.transactions(), ui, credentials);
+    auto outcome = applyLanSettings(request, session.transactions(), ui, credentials, session.login, session.lanTexts);
     switch (outcome) {
         case LanSettingsOutcome::Stopped: return kExitUsage;
         case LanSettingsOutcome::LoginFailed:
@@ -66,7 +69,7 @@ int runLanSettings(CliSession& session, const LanSettingsRequest& request) {
         case LanSettingsOutcome::StaticSent: break;
     }
     const bool acknowledged = session.lastRequestAnswered();
-    const std::string newIp = session.state.pendingIp.str();
+    const std::string newIp = session.lanTexts.ip.str();
     if (session.io.chatty())
         session.io.err << (acknowledged ? "The box acknowledged the settings; looking for it at "
                                         : "The box gave no answer to the settings; looking for it at ")

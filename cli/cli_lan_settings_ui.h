@@ -17,7 +17,7 @@ public:
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void focusAddressField(AddressKind kind, int field) override;
-    void runAdminLoginDialog() override;
+    std::optional<LoginCredentials> runAdminLoginDialog() override;
 
     bool noAnswer = false;    // the box left a request unanswered
     bool inputEnded = false;  // standard input ended before a password

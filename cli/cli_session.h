@@ -62,6 +62,11 @@ public:
     [[nodiscard]] bool lastRequestAnswered() const { return network_.lastAnswered; }
 
     SharedState state;
+    // The login of this run's LAN settings or share mapping.
+    LoginCredentials login;
+    // What this run's LAN settings took, for every command it builds; empty
+    // in a run that sets none, as in a window that was given none.
+    LanPanelTexts lanTexts;
     CommandIo& io;
     std::unique_ptr<platform::Clock> clockOwner;
     platform::Clock& clock;

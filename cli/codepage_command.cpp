@@ -30,8 +30,7 @@ int runCodepage(const Arguments& parsed, CommandIo& io) {
     }
     CliSession session(io);
     if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
-    session.state.codepage = number;
-    if (session.transactions().setCodepage() == 0) {
+    if (session.transactions().setCodepage(CodepageText(number), session.lanTexts) == 0) {
         io.err << "lumiscan-cli: the box at " << session.boxAddress() << " gave no answer to codepage " << number
                << "; it may not have taken it: 'lumiscan-cli status " << session.boxAddress()
                << "' shows its codepage\n";

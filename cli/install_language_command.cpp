@@ -118,9 +118,9 @@ int checkBoxIsBack(CliSession& session, const std::string& codepage) {
         if (round > 0) session.clock.sleepFor(kPauseBetweenRounds);
         session.discover();
         if (!session.state.findSelectedDevice()) continue;
-        session.state.codepage.clear();
-        if (session.transactions().codepageQuery() == 0) continue;
-        const std::string reported = session.state.codepage.str();
+        const auto answer = session.transactions().codepageQuery();
+        if (!answer) continue;
+        const std::string reported = answer->str();
         if (reported == codepage) {
             session.io.out << "The box at " << ip << " is back and uses codepage " << codepage << ".\n";
             return kExitOk;
@@ -152,22 +152,23 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
 
     TerminalLanguageUi ui(io);
     if (io.chatty()) io.err << "Checking the box's disk and codepage...\n";
-    auto checks = runLanguagePrechecks(state, session.transactions(), session.clock, ui);
+    LanguageFlowState flow;
+    auto checks = runLanguagePrechecks(state, flow, session.transactions(), session.clock, ui);
     if (checks.disk != DiskState::Ready) return kExitFailed;
     if (io.chatty())
         io.err << "The box uses codepage "
-               << (state.codepage.empty() ? std::string("(no answer)") : terminalText(state.codepage.view()))
+               << (checks.codepage.empty() ? std::string("(no answer)") : terminalText(checks.codepage))
                << "; installing " << kLanguages[static_cast<std::size_t>(*language)].listText << ".\n";
 
-    state.languageIndex = *language;
+    flow.languageIndex = *language;
     auto shareFilesOwner = io.platform.makeShareFiles();
     platform::ShareFiles& shareFiles = *shareFilesOwner;
-    const InstallServices services = embeddedInstallServices(state, shareFiles);
-    auto report = runInstallSequence(state, session.transactions(), services, ui);
+    const InstallServices services = embeddedInstallServices(shareFiles);
+    auto report = runInstallSequence(state, flow, session.transactions(), session.lanTexts, services, ui);
     if (report.noLanguageFiles) return kExitFailed;
     if (report.copyFailed) {
         if (report.generation == 0)
-            io.err << "The box names its disk share '" << terminalText(state.sharename.view())
+            io.err << "The box names its disk share '" << terminalText(report.shareName)
                    << "', which is neither HDD_1 nor HDD_a; nothing was copied.\n";
         else if (report.filesWritten == 0) io.err << "No file was written.\n";
         else
@@ -176,20 +177,20 @@ int runInstallLanguage(const Arguments& parsed, CommandIo& io) {
         return kExitFailed;
     }
     io.out << "Installed " << report.fileCount << " files under " << report.targetFolder << "; codepage "
-           << state.codepage.str() << (report.codepageConfirmed ? " set.\n" : " sent.\n");
+           << report.codepage << (report.codepageConfirmed ? " set.\n" : " sent.\n");
     if (!report.codepageConfirmed)
         io.err << "The box did not confirm the codepage; it restarts with it all the same if it got the "
                   "request. 'lumiscan-cli status' shows the codepage once it is back.\n";
     if (parsed.has("--no-wait")) return kExitOk;
 
     // The box restarts now; the window waits a fixed 90 seconds and so do we.
-    const std::string codepage = state.codepage.str();
+    const std::string codepage = report.codepage;
     {
         std::unique_ptr<RestartProgressBar> bar;
         if (io.progress) bar = std::make_unique<TerminalProgressBar>(*io.progress, io.platform.terminal());
         else bar = std::make_unique<SilentProgressBar>();
         if (!io.progress && io.chatty()) io.err << "Waiting 90 s while the box restarts...\n";
-        auto link = std::make_shared<RestartWaitLink>(*bar, state.languageOutcome);
+        auto link = std::make_shared<RestartWaitLink>(*bar, flow.outcome);
         std::thread worker([link, &session] { runRestartWorker(link, session.clock); });
         session.clock.sleepFor(RestartWaitTiming::kTimerPeriod);
         link->endWaitFromTimer();

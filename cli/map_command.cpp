@@ -12,7 +12,7 @@ namespace lumiscan::cli {
 
 namespace {
 
-constexpr std::size_t kMaxLoginChars = decltype(SharedState::loginPassword)::maxChars;
+constexpr std::size_t kMaxLoginChars = decltype(LoginCredentials::password)::maxChars;
 
 // Connect as a terminal user meets it: messages as lines, the login asked
 // for on the terminal, the password never taken from the command line.
@@ -31,16 +31,16 @@ public:
     }
     bool stillAnswers = false;
 
-    void runShareLoginDialog() override {
+    std::optional<LoginCredentials> runShareLoginDialog() override {
         std::string user;
         if (user_) {
             user = *user_;
         } else if (session_.io.inputIsTerminal) {
             session_.io.err << remoteName_ << " asks for a login.\nUser name: " << std::flush;
-            if (!std::getline(session_.io.in, user)) return;
+            if (!std::getline(session_.io.in, user)) return std::nullopt;
             if (user.size() > kMaxLoginChars) {
                 session_.io.err << "The user name has more than " << kMaxLoginChars << " characters.\n";
-                return;
+                return std::nullopt;
             }
         } else {
             // Like Cancel in the window: the credentials stay empty. Only a
@@ -49,25 +49,22 @@ public:
             const auto problem = drives_.lastConnectProblem();
             if (problem == platform::ShareProblem::None || problem == platform::ShareProblem::GuestRefused)
                 session_.io.err << remoteName_ << " did not let a guest in; give --user NAME to log in.\n";
-            return;
+            return std::nullopt;
         }
         auto password = readPassword(session_.io, "Password for " + user + " on " + remoteName_ + ": ");
-        if (!password) return;
+        if (!password) return std::nullopt;
         // The login takes at most 16 characters, as the window's field does;
         // a longer password would be cut and fail for a reason nobody sees.
         if (password->size() > kMaxLoginChars) {
             session_.io.err << "The password has more than " << kMaxLoginChars
                             << " characters, which the share login does not take.\n";
-            return;
+            return std::nullopt;
         }
-        session_.state.loginUser = user;
-        session_.state.loginPassword = *password;
+        LoginCredentials typed;
+        typed.user = user;
+        typed.password = *password;
+        return typed;
     }
-
-    // The terminal shows no drive or share lists; the result line says it all.
-    void refreshMappedDrives() override {}
-    void fillDriveLetterList() override {}
-    void fillShareList(const DeviceRow&, HostComparison) override {}
 
 private:
     CliSession& session_;
@@ -120,7 +117,7 @@ int runMap(const Arguments& parsed, CommandIo& io) {
     CliDriveMappingUi ui(session, user, "\\\\" + device.name + "\\" + share, *drives);
 
     ConnectRequest request{device, share, std::string(1, *letter) + ":"};
-    switch (mapping.connect(request, ui)) {
+    switch (mapping.connect(request, ui, session.login)) {
         case ConnectOutcome::Mapped: {
             io.out << *letter << ": " << drives->connectionOf(*letter).value_or("") << "\n";
             if (auto place = drives->mountPlaceOf(*letter)) io.out << "Mounted at " << *place << "\n";

@@ -28,7 +28,7 @@ public:
                                                    : "--gateway")
                 << ")\n";
     }
-    void runAdminLoginDialog() override {}
+    std::optional<LoginCredentials> runAdminLoginDialog() override { return std::nullopt; }
 
 private:
     CommandIo& io_;

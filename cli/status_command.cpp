@@ -25,30 +25,22 @@ const char* diskStateMeaning(DiskState state) {
 int runStatus(const Arguments& parsed, CommandIo& io) {
     CliSession session(io);
     if (int rc = session.selectDevice(parsed.positional()[0]); rc != kExitOk) return rc;
-    auto& state = session.state;
     auto& tx = session.transactions();
-    state.ideok.clear();
-    bool haveDisk = tx.diskStateQuery() != 0;
-    state.codepage.clear();
-    bool haveCodepage = tx.codepageQuery() != 0;
-    state.sharename.clear();
-    bool haveShare = tx.shareNameQuery() != 0;
+    const auto disk = tx.diskStateQuery();
+    const auto codepage = tx.codepageQuery();
+    const auto share = tx.shareNameQuery();
 
-    auto field = [](bool have, std::string_view text) { return have ? JsonValue(text) : JsonValue(); };
+    auto field = [](const auto& answer) { return answer ? JsonValue(answer->view()) : JsonValue(); };
     if (io.options.json) {
-        io.out << jsonDocument({{"ideok", field(haveDisk, state.ideok.view())},
-                                {"codepage", field(haveCodepage, state.codepage.view())},
-                                {"sharename", field(haveShare, state.sharename.view())}});
+        io.out << jsonDocument({{"ideok", field(disk)}, {"codepage", field(codepage)}, {"sharename", field(share)}});
     } else {
         io.out << "Disk state: "
-               << (haveDisk ? terminalText(state.ideok.view()) + " (" +
-                                  diskStateMeaning(diskStateOf(state.ideok.view())) + ")"
-                            : std::string("no answer"))
-               << "\nCodepage:   " << (haveCodepage ? terminalText(state.codepage.view()) : std::string("no answer"))
-               << "\nDisk share: " << (haveShare ? terminalText(state.sharename.view()) : std::string("no answer"))
-               << "\n";
+               << (disk ? terminalText(disk->view()) + " (" + diskStateMeaning(diskStateOf(disk->view())) + ")"
+                        : std::string("no answer"))
+               << "\nCodepage:   " << (codepage ? terminalText(codepage->view()) : std::string("no answer"))
+               << "\nDisk share: " << (share ? terminalText(share->view()) : std::string("no answer")) << "\n";
     }
-    if (!haveDisk && !haveCodepage && !haveShare) {
+    if (!disk && !codepage && !share) {
         io.err << "lumiscan-cli: the box at " << session.boxAddress()
                << " answered none of the queries; it may be restarting: try again in a minute\n";
         return kExitNotFound;

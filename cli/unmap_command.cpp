@@ -17,10 +17,7 @@ public:
         printMessage(io_, text, caption);
     }
     void refreshAfterDeviceGone() override {}
-    void runShareLoginDialog() override {}
-    void refreshMappedDrives() override {}
-    void fillDriveLetterList() override {}
-    void fillShareList(const DeviceRow&, HostComparison) override {}
+    std::optional<LoginCredentials> runShareLoginDialog() override { return std::nullopt; }
 
 private:
     CommandIo& io_;

@@ -72,21 +72,21 @@ bool validateAddress(AddressKind kind, const Octets& octets, LanSettingsUi& ui) 
     return true;
 }
 
-bool logIn(SharedState& state, DeviceTransactions& transactions, LanSettingsUi& ui,
+bool logIn(LoginCredentials& login, DeviceTransactions& transactions, LanSettingsUi& ui,
            const AdminCredentials& credentials) {
-    state.loginUser = credentials.user;
-    state.loginPassword = credentials.password;
-    if (transactions.loginQuery() != 0) return true;
-    ui.runAdminLoginDialog();
-    if (transactions.loginQuery() != 0) return true;
+    login.user = credentials.user;
+    login.password = credentials.password;
+    if (transactions.loginQuery(login) != 0) return true;
+    if (auto typed = ui.runAdminLoginDialog()) login = *typed;
+    if (transactions.loginQuery(login) != 0) return true;
     ui.showMessage("Wrong administrator password input!", "Error", MessageIcon::Stop);
     return false;
 }
 
-LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedState& state,
-                                    DeviceTransactions& transactions, LanSettingsUi& ui,
-                                    const AdminCredentials& credentials) {
-    state.adminLogin = true;
+LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, DeviceTransactions& transactions,
+                                    LanSettingsUi& ui, const AdminCredentials& credentials, LoginCredentials& login,
+                                    LanPanelTexts& typed) {
+    login.admin = true;
     if (!request.deviceSelected) {
         ui.showMessage("Please select a device in the above section.", "Error", MessageIcon::Stop);
         return LanSettingsOutcome::Stopped;
@@ -94,7 +94,7 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     if (!request.dhcp) return LanSettingsOutcome::Stopped;
 
     if (*request.dhcp) {
-        if (!logIn(state, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
+        if (!logIn(login, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
         if (transactions.setDhcpClient() == 0) {
             ui.showMessage("Set to dhcp client fail.", "Error", MessageIcon::Stop);
             return LanSettingsOutcome::DhcpFailed;
@@ -119,7 +119,7 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
     const Octets& mask = *request.netmask;
     const Octets& gateway = *request.gateway;
     if (!validateAddress(AddressKind::Ip, ip, ui)) return LanSettingsOutcome::Stopped;
-    state.pendingIp = octetsText(ip);
+    typed.ip = octetsText(ip);
     if (!validateAddress(AddressKind::Netmask, mask, ui)) return LanSettingsOutcome::Stopped;
     // A box given a mask with holes (255.0.255.0) computes a subnet no
     // router agrees with and drops off its LAN; refuse it like a bad octet.
@@ -129,18 +129,18 @@ LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedSta
         ui.focusAddressField(AddressKind::Netmask, field);
         return LanSettingsOutcome::Stopped;
     }
-    state.pendingNetmask = octetsText(mask);
+    typed.netmask = octetsText(mask);
     if (!validateAddress(AddressKind::Gateway, gateway, ui)) return LanSettingsOutcome::Stopped;
-    state.pendingGateway = octetsText(gateway);
+    typed.gateway = octetsText(gateway);
 
     if (!onSameSubnet(bytesOf(ip), bytesOf(gateway), bytesOf(mask))) {
         ui.showMessage("Gateway address input error!", "Warning", MessageIcon::Exclamation);
         return LanSettingsOutcome::Stopped;
     }
-    if (!logIn(state, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
+    if (!logIn(login, transactions, ui, credentials)) return LanSettingsOutcome::LoginFailed;
     // Its result is not shown: the rediscovery that follows tells whether
     // the device answers at its new address.
-    transactions.setStaticAddress();
+    transactions.setStaticAddress(typed);
     return LanSettingsOutcome::StaticSent;
 }
 

@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "protocol/shared_state.h"
 #include "base/user_message.h"
 #include "platform/admin_credentials.h"
 #include "protocol/device_transactions.h"
+#include "protocol/lan_panel_texts.h"
+#include "protocol/login_credentials.h"
 
 namespace lumiscan {
 
@@ -21,9 +22,9 @@ using Octets = std::array<int, 4>;
 class LanSettingsUi : public UserMessages {
 public:
     virtual void focusAddressField(AddressKind kind, int field) = 0;
-    // Runs the login dialog in administrator mode; on OK it stores the typed
-    // password into state.loginUser/loginPassword, on Cancel nothing.
-    virtual void runAdminLoginDialog() = 0;
+    // Runs the login dialog in administrator mode: the typed login on OK,
+    // nothing on Cancel (the login tried before stays).
+    virtual std::optional<LoginCredentials> runAdminLoginDialog() = 0;
 };
 
 using platform::AdminCredentials;
@@ -51,14 +52,19 @@ enum class LanSettingsOutcome {
 bool validateAddress(AddressKind kind, const Octets& octets, LanSettingsUi& ui);
 
 // The login sequence: the configured credentials first, then the login
-// dialog and one more try. True when the device accepted.
-bool logIn(SharedState& state, DeviceTransactions& transactions, LanSettingsUi& ui,
+// dialog and one more try. True when the device accepted. `login` is left
+// holding the last login tried.
+bool logIn(LoginCredentials& login, DeviceTransactions& transactions, LanSettingsUi& ui,
            const AdminCredentials& credentials);
 
-// The whole Apply flow of the LAN panel, in its order of checks.
-LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, SharedState& state,
-                                    DeviceTransactions& transactions, LanSettingsUi& ui,
-                                    const AdminCredentials& credentials);
+// The whole Apply flow of the LAN panel, in its order of checks. `login`
+// and `typed` are their owner's: the login becomes an administrator login
+// and holds the last one tried; each address that passes its checks is
+// written into `typed` at once, so a stopped Apply leaves what got through,
+// which later commands carry.
+LanSettingsOutcome applyLanSettings(const LanSettingsRequest& request, DeviceTransactions& transactions,
+                                    LanSettingsUi& ui, const AdminCredentials& credentials, LoginCredentials& login,
+                                    LanPanelTexts& typed);
 
 std::string octetsText(const Octets& octets);
 

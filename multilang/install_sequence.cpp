@@ -33,34 +33,34 @@ InstallReport targetForShareName(const std::string& shareName) {
     return report;
 }
 
-InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions, const InstallServices& services,
-                                 InstallSequenceUi& ui) {
+InstallReport runInstallSequence(const SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                 const LanPanelTexts& typed, const InstallServices& services, InstallSequenceUi& ui) {
     if (!services.carriesLanguageFiles) {
         InstallReport report;
         report.noLanguageFiles = true;
         report.copyFailed = true;
-        state.copyFailed = true;
+        flow.copyFailed = true;
         ui.endLoading();
         ui.showMessage(kNoLanguageFilesMessage, {}, MessageIcon::Exclamation);
         return report;
     }
-    state.command10Text = "rw";
-    transactions.command10();
+    transactions.command10("rw", typed);
 
     int queries = 0;
+    ShareNameText shareName;
     for (int i = 0; i < kShareNameTries; ++i) {
-        state.sharename.clear();
-        transactions.shareNameQuery();
+        shareName = transactions.shareNameQuery().value_or(ShareNameText{});
         ++queries;
-        if (knownShareName(state.sharename.view())) break;
+        if (knownShareName(shareName.view())) break;
     }
 
-    InstallReport report = targetForShareName(state.sharename.str());
+    InstallReport report = targetForShareName(shareName.str());
+    report.shareName = shareName.str();
     report.shareNameQueries = queries;
 
     bool failed = report.generation == 0;
     if (!failed) {
-        InstallPlan plan = services.planFor(state.languageIndex, report.generation);
+        InstallPlan plan = services.planFor(flow.languageIndex, report.generation);
         report.fileCount = static_cast<int>(plan.files.size());
         const std::string address = state.selectedAddress.str();
         for (std::size_t i = 0; i < plan.files.size(); ++i) {
@@ -75,19 +75,19 @@ InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transac
             ++report.filesWritten;
         }
         if (!failed) {
-            state.codepage = plan.codepageText;
-            report.codepageConfirmed = transactions.setCodepage() != 0;
+            const CodepageText codepage(plan.codepageText);
+            report.codepage = codepage.str();
+            report.codepageConfirmed = transactions.setCodepage(codepage, typed) != 0;
         }
     }
 
     // A box whose share name the sequence does not know has had nothing
     // copied; it gets the same ending as a failed copy so the user hears of it.
-    state.copyFailed = failed;
+    flow.copyFailed = failed;
     report.copyFailed = failed;
     ui.endLoading();
     if (failed) {
-        state.command13Text = "stop";
-        transactions.command13();
+        transactions.command13("stop", typed);
         // The platform may know more than the drives: a box that is off, a
         // read-only share, a PC whose SMB client refused the box.
         const std::string share =

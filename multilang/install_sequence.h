@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "multilang/language_flow_state.h"
 #include "protocol/shared_state.h"
 #include "base/user_message.h"
 #include "protocol/device_transactions.h"
@@ -51,12 +52,14 @@ public:
 };
 
 struct InstallReport {
-    int generation = 0;  // 1 or 2; 0 when the share name was not one the sequence knows
+    int generation = 0;     // 1 or 2; 0 when the share name was not one the sequence knows
+    std::string shareName;  // the last share-name answer; empty when none came
     std::string targetFolder;
     int shareNameQueries = 0;
     int filesWritten = 0;
     int fileCount = 0;
     bool copyFailed = false;
+    std::string codepage;            // what set-codepage sent; empty when it was not sent
     bool codepageConfirmed = false;  // the box answered set-codepage (the flow goes on either way)
     bool noLanguageFiles = false;    // this build carries none; nothing was sent
     platform::ShareProblem copyProblem = platform::ShareProblem::None;  // why the failed copy failed
@@ -77,9 +80,11 @@ InstallReport targetForShareName(const std::string& shareName);
 // kNoLanguageFilesMessage, with copyFailed set): command 10 "rw", the share-name query (up to 10
 // times), the copies in catalogue order stopping at the first failure,
 // then set-codepage, or command 13 "stop" and "Please check hard drives.".
-// Files written before a failure stay on the box. Sets state.copyFailed.
-InstallReport runInstallSequence(SharedState& state, DeviceTransactions& transactions, const InstallServices& services,
-                                 InstallSequenceUi& ui);
+// Files written before a failure stay on the box. Installs
+// flow.languageIndex and leaves the report's copyFailed in flow.copyFailed.
+// Its commands carry the netmask and gateway of `typed`, as all commands do.
+InstallReport runInstallSequence(const SharedState& state, LanguageFlowState& flow, DeviceTransactions& transactions,
+                                 const LanPanelTexts& typed, const InstallServices& services, InstallSequenceUi& ui);
 
 // "\\<address>\<folder>\<file>"
 std::string payloadTargetPath(const std::string& address, const std::string& folder, const std::string& fileName);

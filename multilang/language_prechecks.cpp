@@ -17,15 +17,14 @@ DiskState diskStateOf(std::string_view answer) {
     return static_cast<DiskState>(value);
 }
 
-PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& transactions, platform::Clock& clock,
-                                     LanguageFlowUi& ui) {
+PrecheckOutcome runLanguagePrechecks(const SharedState& state, LanguageFlowState& flow,
+                                     DeviceTransactions& transactions, platform::Clock& clock, LanguageFlowUi& ui) {
     PrecheckOutcome outcome;
     for (int i = 0; i < kTries; ++i) {
-        state.ideok.clear();
-        transactions.diskStateQuery();
+        const DiskStateText answer = transactions.diskStateQuery().value_or(DiskStateText{});
         ++outcome.diskQueries;
         clock.sleepFor(kTryPause);
-        outcome.disk = diskStateOf(state.ideok.view());
+        outcome.disk = diskStateOf(answer.view());
         if (outcome.disk != DiskState::NotSupported) break;
     }
 
@@ -49,17 +48,16 @@ PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& tra
             ui.showMessage("Multi-language options are not supported on this device.", noCaption, MessageIcon::None);
     }
     if (outcome.disk != DiskState::Ready) {
-        state.languageOutcome = -1;
+        flow.outcome = -1;
         return outcome;
     }
 
     int codepage = 0;
     for (int i = 0; i < kTries; ++i) {
-        state.codepage.clear();
-        transactions.codepageQuery();
+        outcome.codepage = transactions.codepageQuery().value_or(CodepageText{}).str();
         ++outcome.codepageQueries;
         clock.sleepFor(kTryPause);
-        codepage = answerNumber(state.codepage.view());
+        codepage = answerNumber(outcome.codepage);
         bool known = false;
         for (const auto& language : kLanguages) known = known || language.codepage == codepage;
         if (known) break;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "multilang/language_flow_state.h"
 #include "protocol/shared_state.h"
 #include "base/user_message.h"
 #include "platform/clock.h"
@@ -31,13 +32,14 @@ struct PrecheckOutcome {
     int preselectedIndex = 2;  // meaningful when disk is Ready
     int diskQueries = 0;
     int codepageQueries = 0;
+    std::string codepage;  // the last codepage answer; empty when none came
 };
 
 // Asks the box whether its disk is ready (up to 10 tries, 1000 ms apart)
 // and, when it is, which codepage it uses (likewise). For every other disk
-// state the user is told and languageOutcome becomes -1; an unformatted disk
+// state the user is told and flow.outcome becomes -1; an unformatted disk
 // also gets the box's web pages opened.
-PrecheckOutcome runLanguagePrechecks(SharedState& state, DeviceTransactions& transactions, platform::Clock& clock,
-                                     LanguageFlowUi& ui);
+PrecheckOutcome runLanguagePrechecks(const SharedState& state, LanguageFlowState& flow,
+                                     DeviceTransactions& transactions, platform::Clock& clock, LanguageFlowUi& ui);
 
 }  // namespace lumiscan

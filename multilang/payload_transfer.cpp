@@ -10,11 +10,10 @@ constexpr int kConnectionRequests = 6;
 }  // namespace
 
 bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& shares, std::string_view resourceType,
-                      unsigned resourceId, std::string_view targetPath, bool& copyFailed) {
+                      unsigned resourceId, std::string_view targetPath) {
     const PayloadResource* payload = catalogue.find(resourceType, resourceId);
     if (payload == nullptr) {
         // Nothing to write: the file would be written from a failed lookup.
-        copyFailed = true;
         return false;
     }
 
@@ -31,12 +30,10 @@ bool WritePayloadFile(const PayloadCatalogue& catalogue, platform::ShareFiles& s
     // module: that is a failed copy, not a success.
     const bool complete = shares.writeWholeFile(targetPath, payload->bytes);
 
-    const bool written = shares.exists(targetPath) && complete;
-    copyFailed = !written;
-    return written;
+    return shares.exists(targetPath) && complete;
 }
 
-InstallServices embeddedInstallServices(SharedState& state, platform::ShareFiles& shareFiles) {
+InstallServices embeddedInstallServices(platform::ShareFiles& shareFiles) {
     InstallServices install;
     install.carriesLanguageFiles = PayloadCatalogue::carriesFiles();
     install.planFor = [](int languageIndex, int generation) {
@@ -47,9 +44,8 @@ InstallServices embeddedInstallServices(SharedState& state, platform::ShareFiles
         plan.codepageText = std::string(PayloadCatalogue::codepageText(languageIndex));
         return plan;
     };
-    install.writePayloadFile = [&state, &shareFiles](const std::string& type, int id, const std::string& path) {
-        return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path,
-                                state.copyFailed);
+    install.writePayloadFile = [&shareFiles](const std::string& type, int id, const std::string& path) {
+        return WritePayloadFile(PayloadCatalogue::embedded(), shareFiles, type, static_cast<unsigned>(id), path);
     };
     install.lastCopyProblem = [&shareFiles] { return shareFiles.lastProblem(); };
     return install;

@@ -41,22 +41,22 @@ std::optional<wire::Bytes> DeviceTransactions::query(const DeviceRecord& device,
 }
 
 std::optional<wire::Bytes> DeviceTransactions::command(const DeviceRecord& device, wire::CommandCode code,
-                                                       std::string_view payload,
+                                                       std::string_view payload, const LanPanelTexts* typed,
                                                        std::optional<std::string_view> expectedAddress,
                                                        int countedCycles) {
-    const bool dhcp = code == wire::CommandCode::SetDhcpClient;
+    // Set-DHCP alone leaves the two fields zero.
     auto request = wire::buildCommand(network_.clientId(), device.deviceId, code,
-                                      dhcp ? std::string_view() : state_.pendingNetmask.view(),
-                                      dhcp ? std::string_view() : state_.pendingGateway.view(), payload);
+                                      typed ? typed->netmask.view() : std::string_view(),
+                                      typed ? typed->gateway.view() : std::string_view(), payload);
     ExchangePlan plan{0, wire::kCommandReply, expectedAddress, countedCycles};
     network_.discardWaiting(device.interfaceIndex);
     return network_.exchange(device.interfaceIndex, request, plan);
 }
 
-std::int32_t DeviceTransactions::loginQuery() {
+std::int32_t DeviceTransactions::loginQuery(const LoginCredentials& login) {
     DeviceRecord* device = state_.findSelectedDevice();
     if (!device) return 0;
-    auto payload = wire::buildLoginPayload(state_.loginUser.view(), state_.loginPassword.view());
+    auto payload = wire::buildLoginPayload(login.user.view(), login.password.view());
     // A box that answers twice sends the repeat of a refusal right behind
     // it, and the next login (with the password just typed) leaves at once
     // when the password comes from a pipe: give the repeat one cycle's wait
@@ -78,50 +78,51 @@ std::int32_t DeviceTransactions::deviceDetailQuery() {
     return 1;
 }
 
-std::int32_t DeviceTransactions::shareNameQuery() {
+std::optional<ShareNameText> DeviceTransactions::shareNameQuery() {
     DeviceRecord* device = state_.findSelectedDevice();
-    if (!device) return 0;
+    if (!device) return std::nullopt;
     auto reply = query(*device, wire::QueryCode::ShareName, {}, kDrainCycles, kQueryCycles);
-    if (!reply) return 0;
-    state_.sharename = wire::queryAnswer(*reply);
-    trace("sharename", state_.sharename.view());
-    return 1;
+    if (!reply) return std::nullopt;
+    const ShareNameText answer(wire::queryAnswer(*reply));
+    trace("sharename", answer.view());
+    return answer;
 }
 
-std::int32_t DeviceTransactions::diskStateQuery() {
+std::optional<DiskStateText> DeviceTransactions::diskStateQuery() {
     DeviceRecord* device = state_.findSelectedDevice();
-    if (!device) return 0;
+    if (!device) return std::nullopt;
     auto reply = query(*device, wire::QueryCode::DiskState, {}, kDrainCycles, kQueryCycles);
-    if (!reply) return 0;
-    state_.ideok = wire::queryAnswer(*reply);
-    trace("ideok", state_.ideok.view());
-    return 1;
+    if (!reply) return std::nullopt;
+    const DiskStateText answer(wire::queryAnswer(*reply));
+    trace("ideok", answer.view());
+    return answer;
 }
 
-std::int32_t DeviceTransactions::codepageQuery() {
+std::optional<CodepageText> DeviceTransactions::codepageQuery() {
     DeviceRecord* device = state_.findSelectedDevice();
-    if (!device) return 0;
+    if (!device) return std::nullopt;
     // Its drain cycles read and discard like the other queries': a stale
     // reply left on the socket must not pass for this answer.
     auto reply = query(*device, wire::QueryCode::Codepage, {}, kDrainCycles, kShortCycles);
-    if (!reply) return 0;
-    state_.codepage = wire::queryAnswer(*reply);
-    trace("codepage", state_.codepage.view());
-    return 1;
+    if (!reply) return std::nullopt;
+    const CodepageText answer(wire::queryAnswer(*reply));
+    trace("codepage", answer.view());
+    return answer;
 }
 
-std::int32_t DeviceTransactions::setStaticAddress() {
+std::int32_t DeviceTransactions::setStaticAddress(const LanPanelTexts& typed) {
     DeviceRecord* device = state_.findSelectedDevice();
     if (!device) return 0;
     // Only a reply from the new address counts: the device answers once it
-    // has moved.
-    const std::string newIp = state_.pendingIp.str();
-    auto reply =
-        command(*device, wire::CommandCode::SetStaticAddress, newIp, std::string_view(newIp), kAddressChangeCycles);
+    // has moved. Copied: the caller's texts may change while it waits.
+    const std::string newIp = typed.ip.str();
+    const LanPanelTexts sent = typed;
+    auto reply = command(*device, wire::CommandCode::SetStaticAddress, newIp, &sent, std::string_view(newIp),
+                         kAddressChangeCycles);
     if (!reply) return 0;
     moveRecord(*device, newIp);
-    device->netmask = state_.pendingNetmask;
-    device->gateway = state_.pendingGateway;
+    device->netmask = sent.netmask;
+    device->gateway = sent.gateway;
     state_.selectedIp = newIp;
     return 1;
 }
@@ -129,7 +130,7 @@ std::int32_t DeviceTransactions::setStaticAddress() {
 std::int32_t DeviceTransactions::setDhcpClient() {
     DeviceRecord* device = state_.findSelectedDevice();
     if (!device) return 0;
-    auto reply = command(*device, wire::CommandCode::SetDhcpClient, {}, std::nullopt, kAddressChangeCycles);
+    auto reply = command(*device, wire::CommandCode::SetDhcpClient, {}, nullptr, std::nullopt, kAddressChangeCycles);
     if (!reply) return 0;
     const std::string newIp = *wire::replyAddress(*reply);
     moveRecord(*device, newIp);
@@ -137,21 +138,22 @@ std::int32_t DeviceTransactions::setDhcpClient() {
     return 1;
 }
 
-std::int32_t DeviceTransactions::simpleCommand(wire::CommandCode code, std::string_view payload) {
+std::int32_t DeviceTransactions::simpleCommand(wire::CommandCode code, std::string_view payload,
+                                               const LanPanelTexts& typed) {
     DeviceRecord* device = state_.findSelectedDevice();
     if (!device) return 0;
     const std::string expected = state_.selectedIp.str();
-    return command(*device, code, payload, std::string_view(expected), kShortCycles) ? 1 : 0;
+    return command(*device, code, payload, &typed, std::string_view(expected), kShortCycles) ? 1 : 0;
 }
 
-std::int32_t DeviceTransactions::setCodepage() {
-    return simpleCommand(wire::CommandCode::SetCodepage, state_.codepage.view());
+std::int32_t DeviceTransactions::setCodepage(const CodepageText& codepage, const LanPanelTexts& typed) {
+    return simpleCommand(wire::CommandCode::SetCodepage, codepage.view(), typed);
 }
-std::int32_t DeviceTransactions::command10() {
-    return simpleCommand(wire::CommandCode::Command10, state_.command10Text.view());
+std::int32_t DeviceTransactions::command10(const CommandText& text, const LanPanelTexts& typed) {
+    return simpleCommand(wire::CommandCode::Command10, text.view(), typed);
 }
-std::int32_t DeviceTransactions::command13() {
-    return simpleCommand(wire::CommandCode::Command13, state_.command13Text.view());
+std::int32_t DeviceTransactions::command13(const CommandText& text, const LanPanelTexts& typed) {
+    return simpleCommand(wire::CommandCode::Command13, text.view(), typed);
 }
 
 }  // namespace lumiscan

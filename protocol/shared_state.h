@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-
 #include "base/bounded_text.h"
 #include "protocol/device_list.h"
 #include "protocol/share_list.h"
 
 namespace lumiscan {
 
-// The texts, flags and lists the parts of the utility hand to each other.
-// The application owns one; a test makes a fresh one. Widths are those of
-// the fields the devices and the window use; longer texts are cut.
+// What is known of the boxes, and which one is meant: the devices the last
+// discovery heard, the selected box's shares, and the selection. Every
+// transaction finds its device here; what a call sends or gets back it
+// takes as arguments and returns. The share list belongs here as device
+// data: it is the selected box's own answer to the device-detail query,
+// emptied when that box does not answer, and read by whatever shows,
+// lists or maps its shares. The application owns one; a test makes a
+// fresh one. Widths are those of the fields the devices and the window
+// use; longer texts are cut.
 struct SharedState {
     DeviceList deviceList;
     ShareList shareList;
@@ -20,31 +23,6 @@ struct SharedState {
     // Selection
     BoundedText<15> selectedIp;       // key by which every transaction finds its device
     BoundedText<63> selectedAddress;  // for share paths, URLs and the reachability check
-
-    // Login and pending LAN settings
-    bool adminLogin = false;
-    BoundedText<16> loginUser;
-    BoundedText<16> loginPassword;
-    BoundedText<15> pendingIp;
-    BoundedText<15> pendingNetmask;
-    BoundedText<15> pendingGateway;
-
-    // Answers and payload texts of the transactions
-    BoundedText<7> ideok;
-    BoundedText<31> codepage;
-    BoundedText<19> sharename;
-    BoundedText<7> command10Text;
-    BoundedText<7> command13Text;
-
-    // Language flow
-    int languageIndex = 0;
-    std::atomic<std::int32_t> languageOutcome{0};
-    bool copyFailed = false;
-
-    // Verdict of the latest reachability probe: 0 none yet, +tag reachable,
-    // -tag not, where tag numbers the probe, so a late verdict of an earlier
-    // probe can be told apart and ignored.
-    std::atomic<std::int32_t> reachability{0};
 
     DeviceRecord* findSelectedDevice() { return deviceList.findDevice(selectedIp.view()); }
 };

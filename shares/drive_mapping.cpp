@@ -28,16 +28,14 @@ DriveMapping::DriveMapping(SharedState& state, platform::DriveConnections& drive
                            ReachabilityCheck& reachability)
     : state_(state), drives_(drives), facts_(facts), reachability_(reachability) {}
 
-bool DriveMapping::attemptSeries(char letter, const std::string& remoteName) {
+bool DriveMapping::attemptSeries(char letter, const std::string& remoteName, const LoginCredentials& login) {
     for (int attempt = 0; attempt < kAttemptsPerSeries; ++attempt)
-        if (drives_.addConnection(letter, remoteName, state_.loginUser.str(), state_.loginPassword.str())) return true;
+        if (drives_.addConnection(letter, remoteName, login.user.str(), login.password.str())) return true;
     return false;
 }
 
-ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMappingUi& ui) {
-    state_.adminLogin = false;
-    state_.loginUser.clear();
-    state_.loginPassword.clear();
+ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMappingUi& ui, LoginCredentials& login) {
+    login = LoginCredentials{};
     const bool ntMode = asksShareLoginFirst(windowsVersionName(facts_));
 
     if (request.device) state_.selectedAddress = request.device->ip;
@@ -69,13 +67,13 @@ ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMapping
 
     bool mapped = false;
     if (ntMode) {
-        ui.runShareLoginDialog();
-        mapped = attemptSeries(*letter, *remoteName);
+        if (auto typed = ui.runShareLoginDialog()) login = *typed;
+        mapped = attemptSeries(*letter, *remoteName, login);
     } else {
-        mapped = attemptSeries(*letter, *remoteName);
+        mapped = attemptSeries(*letter, *remoteName, login);
         if (!mapped) {
-            ui.runShareLoginDialog();
-            mapped = attemptSeries(*letter, *remoteName);
+            if (auto typed = ui.runShareLoginDialog()) login = *typed;
+            mapped = attemptSeries(*letter, *remoteName, login);
         }
     }
     if (!mapped) {
@@ -87,9 +85,7 @@ ConnectOutcome DriveMapping::connect(const ConnectRequest& request, DriveMapping
         return ConnectOutcome::Failed;
     }
     ui.showMessage("Successfully mapped drive.", "Confirm", MessageIcon::Information);
-    ui.refreshMappedDrives();
-    ui.fillDriveLetterList();
-    ui.fillShareList(device, HostComparison::Exact);
+    ui.mappingsChanged(device, HostComparison::Exact);
     return ConnectOutcome::Mapped;
 }
 
@@ -107,9 +103,7 @@ DisconnectOutcome DriveMapping::disconnect(const DisconnectRequest& request, Dri
         return DisconnectOutcome::Failed;
     }
     ui.showMessage("Successfully unmapped drive.", "Confirm", MessageIcon::Information);
-    ui.refreshMappedDrives();
-    ui.fillDriveLetterList();
-    if (request.device) ui.fillShareList(*request.device, HostComparison::IgnoringCase);
+    ui.mappingsChanged(request.device, HostComparison::IgnoringCase);
     return DisconnectOutcome::Unmapped;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "protocol/login_credentials.h"
 #include "protocol/shared_state.h"
 #include "platform/drive_connections.h"
 #include "platform/system_facts.h"
@@ -17,7 +18,7 @@ struct DeviceRow {
     std::string ip;    // column 1, "IP"
 };
 
-// How fillShareList matches a mapped letter's host against the device's
+// How the share list matches a mapped letter's host against the device's
 // name and address.
 enum class HostComparison { Exact, IgnoringCase };
 
@@ -25,16 +26,17 @@ enum class HostComparison { Exact, IgnoringCase };
 // beyond messages and the reachability refresh.
 class DriveMappingUi : public ReachabilityUi {
 public:
-    // The login dialog in share mode: on OK it stores the typed user name
-    // and password into state.loginUser/loginPassword, on Cancel nothing.
-    virtual void runShareLoginDialog() = 0;
-    // refreshMappedDrives: re-read the 26 letters into the MappedDriveTable.
-    virtual void refreshMappedDrives() = 0;
-    // fillDriveLetterList: rebuild the drive-letter list from that table.
-    virtual void fillDriveLetterList() = 0;
-    // fillShareList: rebuild the share list and its "Location" column for
-    // the given device row.
-    virtual void fillShareList(const DeviceRow& device, HostComparison comparison) = 0;
+    // The login dialog in share mode: the typed user name and password on
+    // OK, nothing on Cancel (the login tried before stays).
+    virtual std::optional<LoginCredentials> runShareLoginDialog() = 0;
+    // A letter was connected or cancelled: whatever shows the letters and
+    // the shares' "Location" column is out of date. `device` is the row
+    // whose shares to show again (none after a Disconnect without a row);
+    // `comparison` is how a letter's host is matched against it. A
+    // terminal shows no such lists and lets it pass.
+    virtual void mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) {
+        (void)device, (void)comparison;
+    }
 };
 
 // What the "Drive Mapping" group holds when Connect is pressed. Nothing
@@ -76,11 +78,13 @@ public:
     DriveMapping(SharedState& state, platform::DriveConnections& drives, platform::SystemFacts& facts,
                  ReachabilityCheck& reachability);
 
-    ConnectOutcome connect(const ConnectRequest& request, DriveMappingUi& ui);
+    // `login` is its owner's: it starts empty (a guest), and holds the
+    // login the last attempts were made with.
+    ConnectOutcome connect(const ConnectRequest& request, DriveMappingUi& ui, LoginCredentials& login);
     DisconnectOutcome disconnect(const DisconnectRequest& request, DriveMappingUi& ui);
 
 private:
-    bool attemptSeries(char letter, const std::string& remoteName);
+    bool attemptSeries(char letter, const std::string& remoteName, const LoginCredentials& login);
 
     SharedState& state_;
     platform::DriveConnections& drives_;

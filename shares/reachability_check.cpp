@@ -65,7 +65,7 @@ ReachabilityCheck::ProbeTag ReachabilityCheck::reachabilityProbe() {
     try {
         std::thread thread([this, tag, address = std::move(address), done] {
             bool reachable = tester_.acceptsConnection(address, kWebPort, kConnectTimeout);
-            storeVerdict(state_.reachability, tag, reachable);
+            storeVerdict(verdict_, tag, reachable);
             done->store(true);
         });
         probes_.push_back(Probe{std::move(thread), done});
@@ -77,9 +77,9 @@ ReachabilityCheck::ProbeTag ReachabilityCheck::reachabilityProbe() {
 
 bool ReachabilityCheck::waitForReachability(ProbeTag probe, ReachabilityUi& ui) {
     for (int slept = 0;; ++slept) {
-        const std::int32_t verdict = state_.reachability.load();
+        const std::int32_t verdict = verdict_.load();
         if (verdict == probe) {
-            state_.reachability.store(0);
+            verdict_.store(0);
             return true;
         }
         // Anything else, a verdict of an earlier probe included, is no
@@ -87,7 +87,7 @@ bool ReachabilityCheck::waitForReachability(ProbeTag probe, ReachabilityUi& ui) 
         if (verdict == -probe || slept == kSleepsBeforeGivingUp) {
             ui.showMessage("Device is no longer available.", "Warning", MessageIcon::Exclamation);
             ui.refreshAfterDeviceGone();
-            state_.reachability.store(0);
+            verdict_.store(0);
             return false;
         }
         clock_.sleepFor(kLookInterval);

@@ -29,7 +29,7 @@ public:
 // before they start anything against it. A probe thread tries the box's
 // web port while the caller's thread looks for the verdict.
 //
-// state.reachability carries the verdict together with the probe it came
+// The verdict of the latest probe is kept together with the probe it came
 // from: 0 no verdict, +tag reachable, -tag not reachable, where tag (1 and
 // up) names the probe. A probe that finishes after its wait gave up thus
 // cannot answer for the next probe, and a verdict never replaces the
@@ -49,7 +49,7 @@ public:
     static constexpr std::chrono::milliseconds kConnectTimeout{3000};
 
     ReachabilityCheck(SharedState& state, platform::ConnectionTester& tester, platform::Clock& clock);
-    // Waits for probes still running: they use the tester and the state.
+    // Waits for probes still running: they use the tester and the verdict.
     ~ReachabilityCheck();
     ReachabilityCheck(const ReachabilityCheck&) = delete;
     ReachabilityCheck& operator=(const ReachabilityCheck&) = delete;
@@ -62,7 +62,7 @@ public:
     // Looks for the probe's verdict now, after 1000 ms and after 2000 ms.
     // True when the box answered. False when it did not, or not in time:
     // then "Device is no longer available." has been shown and the UI
-    // refreshed. state.reachability is 0 again either way.
+    // refreshed. verdict() is 0 again either way.
     bool waitForReachability(ProbeTag probe, ReachabilityUi& ui);
 
     // reachabilityProbe, then waitForReachability for it.
@@ -71,6 +71,9 @@ public:
     // Waits until every probe started so far has left its verdict (a
     // program about to end, or a test that needs the verdict in place).
     void joinProbes();
+
+    // The verdict as it stands: 0 none, +tag reachable, -tag not.
+    [[nodiscard]] std::int32_t verdict() const { return verdict_.load(); }
 
 private:
     struct Probe {
@@ -83,7 +86,8 @@ private:
     platform::ConnectionTester& tester_;
     platform::Clock& clock_;
     ProbeTag lastTag_ = 0;
-    std::vector<Probe> probes_;  // touched by the caller's thread only
+    std::atomic<std::int32_t> verdict_{0};  // written by the probe threads
+    std::vector<Probe> probes_;             // touched by the caller's thread only
 };
 
 }  // namespace lumiscan

@@ -16,9 +16,9 @@ constexpr std::size_t kLogonNameBufferBytes = 128;
 
 }  // namespace
 
-LoginDialog::LoginDialog(DialogEnvironment& environment, SharedState& state, platform::SystemFacts& facts,
+LoginDialog::LoginDialog(DialogEnvironment& environment, bool admin, platform::SystemFacts& facts,
                          std::string adminUser)
-    : Dialog(environment, resources::kLoginDialog), state_(state), facts_(facts), adminUser_(std::move(adminUser)) {}
+    : Dialog(environment, resources::kLoginDialog), admin_(admin), facts_(facts), adminUser_(std::move(adminUser)) {}
 
 bool LoginDialog::OnInitDialog() {
     Dialog::OnInitDialog();
@@ -29,7 +29,7 @@ bool LoginDialog::OnInitDialog() {
     user.setText(userName_);
     password.setText(password_);
 
-    if (state_.adminLogin) {
+    if (admin_) {
         userName_ = adminUser_;
         user.setText(userName_);
         user.enable(false);
@@ -73,8 +73,11 @@ void LoginDialog::OnOK() {
     // A refused save still stores what it got: the caller tries the login
     // either way and tells the user if the device refuses it.
     saveFields();
-    state_.loginUser = userName_;
-    state_.loginPassword = password_;
+    LoginCredentials typed;
+    typed.user = userName_;
+    typed.password = password_;
+    typed.admin = admin_;
+    typed_ = typed;
     Dialog::OnCancel();
 }
 

@@ -353,7 +353,8 @@ void MainDialog::OnApply() {
     request.gateway = octetsOf(ipAddress(kGatewayControl));
 
     const LanSettingsOutcome outcome =
-        applyLanSettings(request, services_.state, services_.transactions, *lanUi_, services_.adminCredentials);
+        applyLanSettings(request, services_.transactions, *lanUi_, services_.adminCredentials, services_.window.login,
+                         services_.window.lanTexts);
     if (outcome == LanSettingsOutcome::DhcpEnabled) {
         enableAddressControls(true);
         refreshDeviceList();
@@ -381,7 +382,8 @@ void MainDialog::OnConnect() {
         request.driveItem = letters.itemText(letters.selectedIndex());
     }
     DriveMapping mapping(services_.state, services_.drives, services_.facts, services_.reachability);
-    if (mapping.connect(request, *sharesUi_) != ConnectOutcome::Mapped || mountNoticeShown_) return;
+    if (mapping.connect(request, *sharesUi_, services_.window.login) != ConnectOutcome::Mapped || mountNoticeShown_)
+        return;
     // The letter is mapped, but the desktop would not mount the share (a
     // box's SMB1): say once per run why, and how to let it.
     if (const std::string notice = services_.drives.mountNotice(); !notice.empty()) {

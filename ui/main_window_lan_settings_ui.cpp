@@ -19,11 +19,11 @@ void MainWindowLanSettingsUi::focusAddressField(AddressKind kind, int field) {
     dialog_.ipAddress(control).focusField(field);
 }
 
-void MainWindowLanSettingsUi::runAdminLoginDialog() {
+std::optional<LoginCredentials> MainWindowLanSettingsUi::runAdminLoginDialog() {
     // A fresh dialog each time, so both fields start empty.
-    LoginDialog login(dialog_.environment(), dialog_.services().state, dialog_.services().facts,
-                      dialog_.services().adminCredentials.user);
+    LoginDialog login(dialog_.environment(), true, dialog_.services().facts, dialog_.services().adminCredentials.user);
     login.doModal();
+    return login.typed();
 }
 
 }  // namespace lumiscan::ui

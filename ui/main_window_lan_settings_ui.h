@@ -16,7 +16,7 @@ public:
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void focusAddressField(AddressKind kind, int field) override;
-    void runAdminLoginDialog() override;
+    std::optional<LoginCredentials> runAdminLoginDialog() override;
 
 private:
     MainDialog& dialog_;

@@ -35,7 +35,7 @@ MainWindowServices::MainWindowServices(platform::Services& platform)
                 *commands_,
                 *browser_,
                 reachability_,
-                embeddedInstallServices(state_, *shareFiles_),
+                embeddedInstallServices(*shareFiles_),
                 platform.loadAdminCredentials(std::cerr),
                 {}} {
     services_.firewallHint = [this] { return lumiscan::firewallHint(*firewall_, wire::kPort); };

@@ -13,17 +13,16 @@ void MainWindowSharesUi::showMessage(std::string_view text, std::string_view cap
 
 void MainWindowSharesUi::refreshAfterDeviceGone() { dialog_.refreshAfterDeviceGone(); }
 
-void MainWindowSharesUi::runShareLoginDialog() {
-    LoginDialog login(dialog_.environment(), dialog_.services().state, dialog_.services().facts);
+std::optional<LoginCredentials> MainWindowSharesUi::runShareLoginDialog() {
+    LoginDialog login(dialog_.environment(), false, dialog_.services().facts);
     login.doModal();
+    return login.typed();
 }
 
-void MainWindowSharesUi::refreshMappedDrives() { dialog_.refreshMappedDrives(); }
-
-void MainWindowSharesUi::fillDriveLetterList() { dialog_.fillDriveLetterList(); }
-
-void MainWindowSharesUi::fillShareList(const DeviceRow& device, HostComparison comparison) {
-    dialog_.fillShareList(device, comparison);
+void MainWindowSharesUi::mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) {
+    dialog_.refreshMappedDrives();
+    dialog_.fillDriveLetterList();
+    if (device) dialog_.fillShareList(*device, comparison);
 }
 
 }  // namespace lumiscan::ui

@@ -16,10 +16,8 @@ public:
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void refreshAfterDeviceGone() override;
-    void runShareLoginDialog() override;
-    void refreshMappedDrives() override;
-    void fillDriveLetterList() override;
-    void fillShareList(const DeviceRow& device, HostComparison comparison) override;
+    std::optional<LoginCredentials> runShareLoginDialog() override;
+    void mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) override;
 
 private:
     MainDialog& dialog_;

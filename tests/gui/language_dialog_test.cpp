@@ -43,7 +43,7 @@ TEST(LanguagePrechecks, ADiskThatIsNotReadyEndsTheFlowWithItsMessageAndNoDialogS
             rig.box.answers.erase(Rig::kDiskState);
         }
         EXPECT_EQ(runLanguageFlow(rig.gui.environment, rig.services), -1);
-        EXPECT_EQ(rig.state.languageOutcome, -1);
+        EXPECT_EQ(rig.flow.outcome, -1);
         EXPECT_TRUE(rig.gui.seam.openedDialogs().empty()) << "the LanguageDialog is never shown";
 
         const auto& boxes = rig.gui.seam.messageBoxes();
@@ -116,7 +116,7 @@ TEST(LanguageDialog, OkWithNothingSelectedKeepsItOpenAndStartsNothing) {
         open.comboBox(kLanguageList).setSelectedIndex(-1);
         open.pushButton(kIdOk).click();
         EXPECT_FALSE(open.hasEnded());
-        EXPECT_EQ(rig.state.languageIndex, -1);
+        EXPECT_EQ(rig.flow.languageIndex, -1);
         guiBackend().pressKey(open, kWindowItself, Key::Return);
         EXPECT_FALSE(open.hasEnded()) << "Enter presses the default button, OK";
         open.pushButton(kIdCancel).click();

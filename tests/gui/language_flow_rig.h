@@ -98,6 +98,7 @@ struct LanguageFlowRig {
     std::vector<int> plannedLanguages;
 
     AppServices services;
+    LanguageFlowState& flow{services.window.language};
 };
 
 }  // namespace lumiscan::ui::testing

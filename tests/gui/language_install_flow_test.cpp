@@ -23,7 +23,7 @@ ScriptedModalSeam::DialogAnswer choose(int languageIndex) {
 
 TEST(LanguageInstallFlow, AGoodInstallEndsWithTheRestartWaitAndOutcomeZero) {
     Rig rig;
-    rig.state.languageOutcome = -1;  // as an earlier flow that was cancelled left it
+    rig.flow.outcome = -1;  // as an earlier flow that was cancelled left it
     rig.gui.answer(kLanguageDialog, choose(5));
     rig.gui.answer(kLoadingDialog, [](Dialog& loading) {
         // The LanguageDialog has ended first, so the install is not owned by it.
@@ -32,14 +32,33 @@ TEST(LanguageInstallFlow, AGoodInstallEndsWithTheRestartWaitAndOutcomeZero) {
     EXPECT_EQ(runLanguageFlow(rig.gui.environment, rig.services), 0);
 
     EXPECT_EQ(rig.gui.seam.openedDialogs(), (std::vector<int>{kLanguageDialog, kLoadingDialog, kRestartDialog}));
-    EXPECT_EQ(rig.state.languageIndex, 5);
+    EXPECT_EQ(rig.flow.languageIndex, 5);
     EXPECT_EQ(rig.plannedLanguages, std::vector<int>{5});
     EXPECT_EQ(rig.written, (std::vector<std::string>{"\\\\198.18.1.20\\HDD_a\\.codepages\\codepage.866",
                                                      "\\\\198.18.1.20\\HDD_a\\.codepages\\nls_cp866.o",
                                                      "\\\\198.18.1.20\\HDD_a\\.codepages\\unicode_map.866"}));
     EXPECT_EQ(rig.commandsSent(), (std::vector<std::string>{"10:rw", "8:866"}));
-    EXPECT_FALSE(rig.state.copyFailed);
+    EXPECT_FALSE(rig.flow.copyFailed);
     EXPECT_TRUE(rig.gui.seam.messageBoxes().empty());
+}
+
+// What the LAN panel last took (here as an Apply stopped by the gateway
+// check leaves it) travels with the window's state into the install's
+// commands, byte for byte.
+TEST(LanguageInstallFlow, TheInstallsCommandsCarryTheTextsTheLanPanelLastTook) {
+    Rig rig;
+    rig.services.window.lanTexts = LanPanelTexts{"198.18.1.21", "255.255.255.0", "198.19.0.1"};
+    rig.gui.answer(kLanguageDialog, choose(0));
+    EXPECT_EQ(runLanguageFlow(rig.gui.environment, rig.services), 0);
+    EXPECT_EQ(rig.commandsSent(), (std::vector<std::string>{"10:rw", "8:950"}));
+    int commands = 0;
+    for (const auto& request : rig.box.requests) {
+        if (request.opcode != wire::kCommand) continue;
+        ++commands;
+        EXPECT_EQ(request.netmask, "255.255.255.0") << int(request.subCode);
+        EXPECT_EQ(request.gateway, "198.19.0.1") << int(request.subCode);
+    }
+    EXPECT_EQ(commands, 2);
 }
 
 TEST(LanguageInstallFlow, AFailedCopyIsReportedAndTheChoiceComesAgainWithItsPrechecks) {
@@ -64,7 +83,7 @@ TEST(LanguageInstallFlow, AFailedCopyIsReportedAndTheChoiceComesAgainWithItsPrec
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
         Rig rig;
-        rig.state.languageOutcome = c.outcome == 0 ? -1 : 0;
+        rig.flow.outcome = c.outcome == 0 ? -1 : 0;
         rig.copiesToFail = 1;
         Dialog* failedLoading = nullptr;
         rig.gui.answer(kLanguageDialog, choose(3));
@@ -78,7 +97,7 @@ TEST(LanguageInstallFlow, AFailedCopyIsReportedAndTheChoiceComesAgainWithItsPrec
         });
         rig.gui.answer(kLanguageDialog, [&](Dialog& again) {
             EXPECT_EQ(rig.queriesSent(Rig::kDiskState), 2) << "the pre-checks ran again";
-            EXPECT_TRUE(rig.state.copyFailed);
+            EXPECT_TRUE(rig.flow.copyFailed);
             c.secondChoice(again);
         });
 

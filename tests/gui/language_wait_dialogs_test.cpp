@@ -29,11 +29,11 @@ TEST(WaitDialogs, EnterEscapeAndAltF4LeaveThemOpenUntilTheirTimerEndsThem) {
     } cases[] = {
         {"LoadingDialog", kLoadingDialog,
          [](Rig& rig) {
-             return std::make_unique<LoadingDialog>(rig.gui.environment, rig.state, rig.transactions,
-                                                    rig.services.install);
+             return std::make_unique<LoadingDialog>(rig.gui.environment, rig.state, rig.flow, rig.transactions,
+                                                    rig.services.window.lanTexts, rig.services.install);
          }},
         {"RestartDialog", kRestartDialog,
-         [](Rig& rig) { return std::make_unique<RestartDialog>(rig.gui.environment, rig.state.languageOutcome); }},
+         [](Rig& rig) { return std::make_unique<RestartDialog>(rig.gui.environment, rig.flow.outcome); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);

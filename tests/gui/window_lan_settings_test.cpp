@@ -163,9 +163,9 @@ TEST_F(LanSettingsTest, AStaticChangeRebuildsTheRowsAndKeepsTheDeviceSelected) {
         window.pushButton(kApplyButton).click();
         EXPECT_EQ(messages(), Messages{}) << "a sent change is not reported: the new list shows it";
         EXPECT_FALSE(loginDialogOpened()) << "the box takes admin with no password";
-        EXPECT_EQ(state.pendingIp, "198.18.1.21");
-        EXPECT_EQ(state.pendingNetmask, "255.255.255.0");
-        EXPECT_EQ(state.pendingGateway, "198.18.1.253");
+        EXPECT_EQ(services.window.lanTexts.ip, "198.18.1.21");
+        EXPECT_EQ(services.window.lanTexts.netmask, "255.255.255.0");
+        EXPECT_EQ(services.window.lanTexts.gateway, "198.18.1.253");
 
         EXPECT_EQ(
             rowsOf(window.listView(kDeviceList), 4),
@@ -200,7 +200,7 @@ TEST_F(LanSettingsTest, ARefusedDefaultLoginAsksForThePasswordInAdministratorMod
         EXPECT_EQ(messages(), Messages{});
         EXPECT_EQ(logins(*office), 2);
         EXPECT_EQ(staticCommands(*office), 1);
-        EXPECT_EQ(state.loginUser, "admin");
+        EXPECT_EQ(services.window.login.user, "admin");
     });
     EXPECT_EQ(env.seam.unusedAnswers(), 0u);
 }
@@ -220,8 +220,8 @@ TEST_F(LanSettingsTest, TheLoginDialogShowsTheAdministratorNameOfTheSettings) {
         window.pushButton(kApplyButton).click();
         // The box knows only "admin": both tries are refused.
         EXPECT_EQ(messages(), (Messages{"Error/stop: Wrong administrator password input!"}));
-        EXPECT_EQ(state.loginUser, "siteadmin");
-        EXPECT_EQ(state.loginPassword, "typed");
+        EXPECT_EQ(services.window.login.user, "siteadmin");
+        EXPECT_EQ(services.window.login.password, "typed");
     });
     std::vector<std::string> sent;
     for (const auto& request : office->requests) {

@@ -13,16 +13,21 @@ constexpr const char* kTwentyCharacters = "abcdefghijklmnopqrst";
 
 class LoginDialogTest : public WindowTest {
 protected:
-    // Runs the dialog with `act` once it is up; returns doModal's result.
+    // Runs the dialog with `act` once it is up, in the mode of
+    // credentials.admin, and keeps what it returns in `credentials` as its
+    // owners do; returns doModal's result.
     int runLogin(std::function<void(Dialog&)> act) {
-        LoginDialog login(env.environment, state, facts);
+        LoginDialog dialog(env.environment, credentials.admin, facts);
         env.answer(kLoginDialog, std::move(act));
-        return login.doModal();
+        const int result = dialog.doModal();
+        if (dialog.typed()) credentials = *dialog.typed();
+        return result;
     }
+    LoginCredentials credentials;
 };
 
 TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword) {
-    state.adminLogin = true;
+    credentials.admin = true;
     const int result = runLogin([&](Dialog& login) {
         EXPECT_EQ(login.edit(kUserNameEdit).text(), "admin");
         EXPECT_FALSE(login.edit(kUserNameEdit).isEnabled());
@@ -33,8 +38,8 @@ TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword
         login.pushButton(kIdOk).click();
     });
     EXPECT_EQ(result, kIdCancel) << "the caller is never told OK";
-    EXPECT_EQ(state.loginUser, "admin");
-    EXPECT_EQ(state.loginPassword, "abcdefghijklmnop");
+    EXPECT_EQ(credentials.user, "admin");
+    EXPECT_EQ(credentials.password, "abcdefghijklmnop");
     EXPECT_EQ(messages(), std::vector<std::string>{});
 }
 
@@ -42,7 +47,7 @@ TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword
 // takes two, so typing stops after the eighth and the save has nothing to
 // refuse. Both fields, as typed in share mode.
 TEST_F(LoginDialogTest, TypingStopsAtSixteenBytesSoTheSaveCheckNeverRefusesWhatWasTyped) {
-    state.adminLogin = false;
+    credentials.admin = false;
     const std::string eightUmlauts = [] {
         std::string text;
         for (int i = 0; i < 8; ++i) text += "\xC3\xA4";
@@ -59,8 +64,8 @@ TEST_F(LoginDialogTest, TypingStopsAtSixteenBytesSoTheSaveCheckNeverRefusesWhatW
         login.pushButton(kIdOk).click();
     });
     EXPECT_EQ(messages(), std::vector<std::string>{}) << "no length message for text the field let through";
-    EXPECT_EQ(state.loginUser, eightUmlauts);
-    EXPECT_EQ(state.loginPassword, eightUmlauts);
+    EXPECT_EQ(credentials.user, eightUmlauts);
+    EXPECT_EQ(credentials.password, eightUmlauts);
 }
 
 struct ShareModeCase {
@@ -75,7 +80,7 @@ TEST_P(ShareModeTest, TheUserNameIsTheLogonNameOnlyWhereTheSystemHasNoOtherLogin
     const ShareModeCase& c = GetParam();
     facts.version = c.version;
     facts.logon = "lumi";
-    state.adminLogin = false;
+    credentials.admin = false;
     runLogin([&](Dialog& login) {
         EXPECT_EQ(login.edit(kUserNameEdit).text(), c.logsOnAsDesktopUser ? "lumi" : "");
         EXPECT_EQ(login.edit(kUserNameEdit).isEnabled(), !c.logsOnAsDesktopUser);
@@ -86,8 +91,8 @@ TEST_P(ShareModeTest, TheUserNameIsTheLogonNameOnlyWhereTheSystemHasNoOtherLogin
         login.edit(kPasswordEdit).setText("pw");
         login.pushButton(kIdOk).click();
     });
-    EXPECT_EQ(state.loginUser, c.logsOnAsDesktopUser ? "lumi" : "guest");
-    EXPECT_EQ(state.loginPassword, "pw");
+    EXPECT_EQ(credentials.user, c.logsOnAsDesktopUser ? "lumi" : "guest");
+    EXPECT_EQ(credentials.password, "pw");
 }
 
 using Record = platform::WindowsVersionRecord;
@@ -105,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, ShareModeTest,
                          });
 
 TEST_F(LoginDialogTest, TheUserNameFieldTakesSixteenCharactersTooAndCancelStoresNothing) {
-    state.loginUser = "as set";
-    state.loginPassword = "";
+    credentials.user = "as set";
+    credentials.password = "";
     // Cancel, Escape and the close box are all the framework's cancel.
     for (const auto& cancel :
          std::vector<std::function<void(Dialog&)>>{[](Dialog& login) { login.pushButton(kIdCancel).click(); },
@@ -120,8 +125,8 @@ TEST_F(LoginDialogTest, TheUserNameFieldTakesSixteenCharactersTooAndCancelStores
             cancel(login);
         });
         EXPECT_EQ(result, kIdCancel);
-        EXPECT_EQ(state.loginUser, "as set");
-        EXPECT_EQ(state.loginPassword, "");
+        EXPECT_EQ(credentials.user, "as set");
+        EXPECT_EQ(credentials.password, "");
     }
 }
 
@@ -135,8 +140,8 @@ TEST_F(LoginDialogTest, ALogonNameOverTheLimitIsRefusedByTheSaveAndStoredCut) {
     // Without a caption of its own the box shows the program's name.
     EXPECT_EQ(messages(), (std::vector<std::string>{env.environment.applicationName() +
                                                     "/exclamation: Please enter no more than 16 characters."}));
-    EXPECT_EQ(state.loginUser, "a-very-long-logo");
-    EXPECT_EQ(state.loginPassword, "") << "the save stopped before the password";
+    EXPECT_EQ(credentials.user, "a-very-long-logo");
+    EXPECT_EQ(credentials.password, "") << "the save stopped before the password";
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(SharesTest, ConnectMapsTheSelectedShareToTheChosenLetterAndShowsItEverywh
         ComboBox& letters = window.comboBox(kDriveLetterCombo);
         EXPECT_GE(letters.findExact("G: \\\\OFFICE-NAS\\HDD_1"), 0);
         EXPECT_EQ(selectedItemOf(letters), "E:") << "back on the first free letter";
-        EXPECT_FALSE(state.adminLogin);
+        EXPECT_FALSE(services.window.login.admin);
     });
 }
 
@@ -177,7 +177,7 @@ TEST_F(SharesTest, ABoxThatNoLongerAnswersIsReportedAndTheListsAreRebuilt) {
         EXPECT_GT(discoveries(), before);
         EXPECT_FALSE(window.deviceSelected());
         EXPECT_EQ(window.listView(kShareList).rowCount(), 0);
-        EXPECT_EQ(state.reachability.load(), 0);
+        EXPECT_EQ(reachability.verdict(), 0);
 
         clickDevice(window, "198.18.1.20");
         env.seam.clearRecords();

@@ -42,4 +42,9 @@ struct OneBoxLan {
     }
 };
 
+// The same LAN as a GoogleTest fixture, brought up before each test.
+struct OneBoxLanTest : ::testing::Test, OneBoxLan {
+    void SetUp() override { bringUp(); }
+};
+
 }  // namespace lumiscan::testing

@@ -16,23 +16,26 @@ namespace lumiscan::testing {
 // table, so their order can be checked together).
 class RecordingSharesUi final : public DriveMappingUi {
 public:
-    RecordingSharesUi(SharedState& state, std::vector<std::string>& timeline) : state_(state), timeline_(timeline) {}
+    explicit RecordingSharesUi(std::vector<std::string>& timeline) : timeline_(timeline) {}
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
         timeline_.push_back("message " + std::string(caption) + "/" + iconName(icon) + ": " + std::string(text));
     }
     void refreshAfterDeviceGone() override { timeline_.push_back("refreshAfterDeviceGone"); }
-    void runShareLoginDialog() override {
+    std::optional<LoginCredentials> runShareLoginDialog() override {
         timeline_.push_back("login");
-        if (!loginAnswer) return;  // Cancel
-        state_.loginUser = loginAnswer->first;
-        state_.loginPassword = loginAnswer->second;
+        if (!loginAnswer) return std::nullopt;  // Cancel
+        LoginCredentials typed;
+        typed.user = loginAnswer->first;
+        typed.password = loginAnswer->second;
+        return typed;
     }
-    void refreshMappedDrives() override { timeline_.push_back("refreshMappedDrives"); }
-    void fillDriveLetterList() override { timeline_.push_back("fillDriveLetterList"); }
-    void fillShareList(const DeviceRow& device, HostComparison comparison) override {
-        timeline_.push_back("fillShareList " + device.name + " " + device.ip +
-                            (comparison == HostComparison::Exact ? " exact" : " ignoring case"));
+    void mappingsChanged(const std::optional<DeviceRow>& device, HostComparison comparison) override {
+        std::string line = "mappingsChanged";
+        if (device)
+            line += " " + device->name + " " + device->ip +
+                    (comparison == HostComparison::Exact ? " exact" : " ignoring case");
+        timeline_.push_back(line);
     }
 
     static std::string iconName(MessageIcon icon) {
@@ -45,11 +48,10 @@ public:
         return "none";
     }
 
-    // What OK in the login dialog stores; nothing: the user cancels.
+    // What OK in the login dialog returns; nothing: the user cancels.
     std::optional<std::pair<std::string, std::string>> loginAnswer;
 
 private:
-    SharedState& state_;
     std::vector<std::string>& timeline_;
 };
 

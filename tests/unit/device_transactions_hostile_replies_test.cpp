@@ -18,8 +18,7 @@ wire::Bytes textReply(const wire::ClientId& client, const wire::DeviceId& from, 
                                  wire::ByteView(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
-struct HardeningStaleReplies : ::testing::Test, OneBoxLan {
-    void SetUp() override { bringUp(); }
+struct HardeningStaleReplies : OneBoxLanTest {
     // An answer to an earlier request, landing `after` from now.
     void stale(std::string_view answer, int copies = 1, std::chrono::microseconds after = 0us) {
         for (int i = 0; i < copies; ++i)
@@ -34,15 +33,12 @@ struct HardeningStaleReplies : ::testing::Test, OneBoxLan {
 // must not read it.
 TEST_F(HardeningStaleReplies, ASecondLoginDoesNotReadTheRepeatOfTheFirstRefusal) {
     box.adminPassword = "s3cret";
-    state.loginUser = "admin";
-    state.loginPassword = "";
-    EXPECT_EQ(tx.loginQuery(), 0);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0);
     // The repeat of that refusal, still on its way when the password (from
     // a pipe) is already there and the next login starts.
     stale(std::string(1, '\0'), 1, 300us);
-    state.loginPassword = "s3cret";
     const auto before = clock.elapsed();
-    EXPECT_EQ(tx.loginQuery(), 1);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", "s3cret"}), 1);
     EXPECT_LE(clock.elapsed() - before, 10ms + 3ms) << "one cycle's wait for the repeat, then the box's answer";
 }
 
@@ -52,11 +48,9 @@ TEST_F(HardeningStaleReplies, LateAnswersOfEarlierQueriesAreNotTakenForTheNextOn
     box.answers[9] = "950";
     box.answers[12] = "HDD_1";
     stale("3", 30);
-    EXPECT_EQ(tx.codepageQuery(), 1);
-    EXPECT_EQ(state.codepage, "950");
+    EXPECT_EQ(tx.codepageQuery(), CodepageText("950"));
     stale("950", 30);
-    EXPECT_EQ(tx.shareNameQuery(), 1);
-    EXPECT_EQ(state.sharename, "HDD_1");
+    EXPECT_EQ(tx.shareNameQuery(), ShareNameText("HDD_1"));
 }
 
 TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
@@ -71,9 +65,7 @@ TEST_F(HardeningStaleReplies, ALateCommandReplyDoesNotConfirmTheNextCommand) {
 
 namespace {
 
-struct HardeningQueryReplies : ::testing::Test, OneBoxLan {
-    void SetUp() override { bringUp(); }
-};
+using HardeningQueryReplies = OneBoxLanTest;
 
 std::string numberedNames(int count) {
     std::string answer;
@@ -143,9 +135,9 @@ TEST_F(HardeningQueryReplies, AnswersLongerThanTheirTextsAndDatagramsOfOddSizes)
             reply.resize(c.size, 'A');
             net.deliver(itf, net.sinceStart() + 1ms, reply);
         };
-        state.ideok.clear();
-        EXPECT_EQ(tx.diskStateQuery(), c.accepted ? 1 : 0) << c.why;
-        EXPECT_EQ(state.ideok, c.ideok) << c.why;
+        const auto answer = tx.diskStateQuery();
+        EXPECT_EQ(answer.has_value(), c.accepted) << c.why;
+        EXPECT_EQ(answer.value_or(DiskStateText{}), c.ideok) << c.why;
     }
 }
 

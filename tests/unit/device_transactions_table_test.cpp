@@ -20,25 +20,67 @@ using namespace lumiscan::testing;
 
 namespace {
 
-using Transaction = std::int32_t (DeviceTransactions::*)();
+// What the flows hand a transaction besides the selection, and the
+// answer texts the queries returned.
+struct Given {
+    LoginCredentials login{"admin", ""};
+    LanPanelTexts typed;
+    CodepageText codepage = "950";
+    CommandText command10Text = "rw";
+    CommandText command13Text = "stop";
+    std::string ideok, answeredCodepage, sharename;
+};
+
+// A query's answer kept where the checks look for it: 1 when there was one.
+template <typename Answer>
+std::int32_t keep(const std::optional<Answer>& answer, std::string& into) {
+    if (!answer) return 0;
+    into = answer->str();
+    return 1;
+}
+
+// Each transaction, called with what the flows hand it.
+using Transaction = std::function<std::int32_t(DeviceTransactions&, Given&)>;
+namespace call {
+const Transaction loginQuery = [](DeviceTransactions& tx, Given& g) { return tx.loginQuery(g.login); };
+const Transaction deviceDetailQuery = [](DeviceTransactions& tx, Given&) { return tx.deviceDetailQuery(); };
+const Transaction shareNameQuery = [](DeviceTransactions& tx, Given& g) {
+    return keep(tx.shareNameQuery(), g.sharename);
+};
+const Transaction diskStateQuery = [](DeviceTransactions& tx, Given& g) { return keep(tx.diskStateQuery(), g.ideok); };
+const Transaction codepageQuery = [](DeviceTransactions& tx, Given& g) {
+    return keep(tx.codepageQuery(), g.answeredCodepage);
+};
+const Transaction setStaticAddress = [](DeviceTransactions& tx, Given& g) { return tx.setStaticAddress(g.typed); };
+const Transaction setDhcpClient = [](DeviceTransactions& tx, Given&) { return tx.setDhcpClient(); };
+const Transaction setCodepage = [](DeviceTransactions& tx, Given& g) { return tx.setCodepage(g.codepage, g.typed); };
+const Transaction command10 = [](DeviceTransactions& tx, Given& g) { return tx.command10(g.command10Text, g.typed); };
+const Transaction command13 = [](DeviceTransactions& tx, Given& g) { return tx.command13(g.command13Text, g.typed); };
+}  // namespace call
 
 wire::Bytes bytesOf(std::string_view text) { return wire::Bytes(text.begin(), text.end()); }
 
 // The selected box 198.18.1.20 found through the second of two local
-// addresses, and the texts the flows leave before each transaction.
-void selectBox(SharedState& state, bool netmaskAndGatewayTyped) {
+// addresses, and the texts the flows hand each transaction.
+void selectBox(SharedState& state, Given& given, bool netmaskAndGatewayTyped) {
     state.deviceList.appendDevice("BOX-1", "198.18.1.20", "255.255.0.0", "198.18.1.254", "0", kFixtureDeviceId, 1);
     state.selectedIp = "198.18.1.20";
     state.selectedAddress = "198.18.1.20";
-    state.loginUser = "admin";
-    state.loginPassword = "";
-    state.pendingIp = "198.18.1.30";
-    state.pendingNetmask = netmaskAndGatewayTyped ? "255.255.255.0" : "";
-    state.pendingGateway = netmaskAndGatewayTyped ? "198.18.1.1" : "";
-    state.codepage = "950";
-    state.command10Text = "rw";
-    state.command13Text = "stop";
+    given.typed.ip = "198.18.1.30";
+    given.typed.netmask = netmaskAndGatewayTyped ? "255.255.255.0" : "";
+    given.typed.gateway = netmaskAndGatewayTyped ? "198.18.1.1" : "";
 }
+
+// What a check of the reply table sees: the state the transaction left
+// and the answers it returned.
+struct Seen {
+    const BoundedText<15>& selectedIp;
+    const DeviceList& deviceList;
+    const ShareList& shareList;
+    const std::string& ideok;
+    const std::string& codepage;
+    const std::string& sharename;
+};
 
 struct RecordingRig {
     FakeClock clock;
@@ -47,6 +89,7 @@ struct RecordingRig {
     RecordingConsole console;
     RecordingNetworkLayer layer{net, clock, random};
     SharedState state;
+    Given given;
     DeviceTransactions tx{state, layer, console};
     RecordingRig() {
         net.addInterface({198, 18, 2, 2});
@@ -73,7 +116,7 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
         const char* request;  // the fixture of the bytes sent
     } rows[] = {
         {"login query",
-         &DeviceTransactions::loginQuery,
+         call::loginQuery,
          false,
          3,
          4,
@@ -84,7 +127,7 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
          11,
          "query_login_admin_empty_password.hex"},
         {"device-detail query",
-         &DeviceTransactions::deviceDetailQuery,
+         call::deviceDetailQuery,
          false,
          3,
          3,
@@ -94,43 +137,13 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
          selectedIp,
          21,
          "query_device_detail.hex"},
-        {"share-name query",
-         &DeviceTransactions::shareNameQuery,
-         false,
-         3,
-         12,
-         {},
-         11,
-         4,
-         selectedIp,
-         21,
-         "query_share_name.hex"},
-        {"disk-state query",
-         &DeviceTransactions::diskStateQuery,
-         false,
-         3,
-         11,
-         {},
-         11,
-         4,
-         selectedIp,
-         21,
-         "query_disk_state.hex"},
-        {"codepage query",
-         &DeviceTransactions::codepageQuery,
-         false,
-         3,
-         9,
-         {},
-         11,
-         4,
-         selectedIp,
-         11,
-         "query_codepage.hex"},
-        {"set-static-address", &DeviceTransactions::setStaticAddress, true, 5, 1, bytesOf("198.18.1.30"), 0, 6,
-         "198.18.1.30", 101, "command_set_static_address.hex"},
+        {"share-name query", call::shareNameQuery, false, 3, 12, {}, 11, 4, selectedIp, 21, "query_share_name.hex"},
+        {"disk-state query", call::diskStateQuery, false, 3, 11, {}, 11, 4, selectedIp, 21, "query_disk_state.hex"},
+        {"codepage query", call::codepageQuery, false, 3, 9, {}, 11, 4, selectedIp, 11, "query_codepage.hex"},
+        {"set-static-address", call::setStaticAddress, true, 5, 1, bytesOf("198.18.1.30"), 0, 6, "198.18.1.30", 101,
+         "command_set_static_address.hex"},
         {"set-DHCP-client",
-         &DeviceTransactions::setDhcpClient,
+         call::setDhcpClient,
          true,
          5,
          2,
@@ -140,17 +153,15 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
          std::nullopt,
          101,
          "command_set_dhcp_client.hex"},
-        {"set-codepage", &DeviceTransactions::setCodepage, true, 5, 8, bytesOf("950"), 0, 6, selectedIp, 11,
+        {"set-codepage", call::setCodepage, true, 5, 8, bytesOf("950"), 0, 6, selectedIp, 11,
          "command_set_codepage_950.hex"},
-        {"command 10", &DeviceTransactions::command10, false, 5, 10, bytesOf("rw"), 0, 6, selectedIp, 11,
-         "command_10_rw.hex"},
-        {"command 13", &DeviceTransactions::command13, true, 5, 13, bytesOf("stop"), 0, 6, selectedIp, 11,
-         "command_13_stop.hex"},
+        {"command 10", call::command10, false, 5, 10, bytesOf("rw"), 0, 6, selectedIp, 11, "command_10_rw.hex"},
+        {"command 13", call::command13, true, 5, 13, bytesOf("stop"), 0, 6, selectedIp, 11, "command_13_stop.hex"},
     };
     for (const auto& row : rows) {
         RecordingRig rig;
-        selectBox(rig.state, row.typed);
-        EXPECT_EQ((rig.tx.*row.call)(), 0) << row.name << ": no reply, result 0";
+        selectBox(rig.state, rig.given, row.typed);
+        EXPECT_EQ(row.call(rig.tx, rig.given), 0) << row.name << ": no reply, result 0";
         ASSERT_EQ(rig.layer.exchanges.size(), 1u) << row.name;
         const auto& e = rig.layer.exchanges.front();
         EXPECT_EQ(e.interfaceIndex, 1) << row.name << ": the record's interface";
@@ -170,18 +181,16 @@ TEST(TransactionTable, EachTransactionStartsTheExchangeOfItsRow) {
 
 TEST(TransactionTable, NoTransactionStartsAnExchangeWithoutTheSelectedRecord) {
     const Transaction all[] = {
-        &DeviceTransactions::loginQuery,     &DeviceTransactions::deviceDetailQuery,
-        &DeviceTransactions::shareNameQuery, &DeviceTransactions::diskStateQuery,
-        &DeviceTransactions::codepageQuery,  &DeviceTransactions::setStaticAddress,
-        &DeviceTransactions::setDhcpClient,  &DeviceTransactions::setCodepage,
-        &DeviceTransactions::command10,      &DeviceTransactions::command13,
+        call::loginQuery,    call::deviceDetailQuery, call::shareNameQuery, call::diskStateQuery,
+        call::codepageQuery, call::setStaticAddress,  call::setDhcpClient,  call::setCodepage,
+        call::command10,     call::command13,
     };
-    for (auto call : all) {
+    for (const auto& call : all) {
         RecordingRig rig;
-        selectBox(rig.state, true);
+        selectBox(rig.state, rig.given, true);
         rig.state.selectedIp = "198.18.1.21";
         rig.layer.replies.push_back(wireFixture("command_reply.hex").bytes);
-        EXPECT_EQ((rig.tx.*call)(), 0);
+        EXPECT_EQ(call(rig.tx, rig.given), 0);
         EXPECT_TRUE(rig.layer.exchanges.empty());
     }
 }
@@ -197,16 +206,17 @@ struct ReplyRig {
     RecordingConsole console;
     NetworkLayer layer{net, clock, random};
     SharedState state;
+    Given given;
     DeviceTransactions tx{state, layer, console};
     int itf = net.addInterface({198, 18, 1, 2});
 
     explicit ReplyRig(const wire::Bytes& reply) {
         EXPECT_TRUE(layer.startNetwork());
-        selectBox(state, true);
+        selectBox(state, given, true);
         state.deviceList.clearDeviceList();
         state.deviceList.appendDevice("BOX-1", "198.18.1.20", "255.255.0.0", "198.18.1.254", "0", kFixtureDeviceId,
                                       itf);
-        state.pendingIp = "198.18.1.77";
+        given.typed.ip = "198.18.1.77";
         net.onSend = [this, reply](int index, const wire::Bytes&) {
             net.deliver(index, net.sinceStart() + std::chrono::milliseconds(3), reply);
         };
@@ -216,12 +226,12 @@ struct ReplyRig {
 }  // namespace
 
 TEST(TransactionTable, EachReplyKindThroughTheRealExchange) {
-    using Check = std::function<void(const SharedState&)>;
-    const Check unmoved = [](const SharedState& s) {
+    using Check = std::function<void(const Seen&)>;
+    const Check unmoved = [](const Seen& s) {
         EXPECT_EQ(s.selectedIp, "198.18.1.20");
         EXPECT_EQ(s.deviceList.begin()->deviceId, kFixtureDeviceId);
     };
-    const Check movedTo77 = [](const SharedState& s) {
+    const Check movedTo77 = [](const Seen& s) {
         EXPECT_EQ(s.selectedIp, "198.18.1.77");
         EXPECT_EQ(s.deviceList.begin()->ip, "198.18.1.77");
         EXPECT_EQ(s.deviceList.begin()->deviceId, (wire::DeviceId{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 198, 18, 1, 77}));
@@ -233,65 +243,64 @@ TEST(TransactionTable, EachReplyKindThroughTheRealExchange) {
         std::int32_t result;
         Check check;
     } cases[] = {
-        {"disk state 3", &DeviceTransactions::diskStateQuery, "query_reply_disk_state_3.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, "3"); }},
-        {"echo differing in offsets 7-10", &DeviceTransactions::diskStateQuery, "query_reply_echo_tail_differs.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, "4"); }},
-        {"answer from another device", &DeviceTransactions::diskStateQuery, "query_reply_other_device.hex", 0,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"answer longer than the datagram read", &DeviceTransactions::diskStateQuery, "query_reply_over_long.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, "3AAAAAA"); }},
-        {"20 bytes, no address", &DeviceTransactions::diskStateQuery, "query_reply_short.hex", 0,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"21 bytes, no answer", &DeviceTransactions::diskStateQuery, "query_reply_no_answer.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"a command reply to a query", &DeviceTransactions::diskStateQuery, "command_reply.hex", 0,
-         [](const SharedState& s) { EXPECT_EQ(s.ideok, ""); }},
-        {"codepage 950", &DeviceTransactions::codepageQuery, "query_reply_codepage_950.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.codepage, "950"); }},
-        {"codepage with a zero byte", &DeviceTransactions::codepageQuery, "query_reply_answer_with_zero.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.codepage, "936"); }},
-        {"share name", &DeviceTransactions::shareNameQuery, "query_reply_share_name.hex", 1,
-         [](const SharedState& s) { EXPECT_EQ(s.sharename, "HDD_1"); }},
-        {"device detail", &DeviceTransactions::deviceDetailQuery, "query_reply_device_detail.hex", 1,
-         [](const SharedState& s) {
+        {"disk state 3", call::diskStateQuery, "query_reply_disk_state_3.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, "3"); }},
+        {"echo differing in offsets 7-10", call::diskStateQuery, "query_reply_echo_tail_differs.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, "4"); }},
+        {"answer from another device", call::diskStateQuery, "query_reply_other_device.hex", 0,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, ""); }},
+        {"answer longer than the datagram read", call::diskStateQuery, "query_reply_over_long.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, "3AAAAAA"); }},
+        {"20 bytes, no address", call::diskStateQuery, "query_reply_short.hex", 0,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, ""); }},
+        {"21 bytes, no answer", call::diskStateQuery, "query_reply_no_answer.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, ""); }},
+        {"a command reply to a query", call::diskStateQuery, "command_reply.hex", 0,
+         [](const Seen& s) { EXPECT_EQ(s.ideok, ""); }},
+        {"codepage 950", call::codepageQuery, "query_reply_codepage_950.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.codepage, "950"); }},
+        {"codepage with a zero byte", call::codepageQuery, "query_reply_answer_with_zero.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.codepage, "936"); }},
+        {"share name", call::shareNameQuery, "query_reply_share_name.hex", 1,
+         [](const Seen& s) { EXPECT_EQ(s.sharename, "HDD_1"); }},
+        {"device detail", call::deviceDetailQuery, "query_reply_device_detail.hex", 1,
+         [](const Seen& s) {
              ASSERT_EQ(s.shareList.count(), 2);
              EXPECT_EQ(s.shareList.names()[0], "HDD_1");
              EXPECT_EQ(s.shareList.names()[1], "USB_1");
          }},
-        {"login accepted", &DeviceTransactions::loginQuery, "query_reply_login_accepted.hex", 1, nullptr},
-        {"login refused", &DeviceTransactions::loginQuery, "query_reply_login_refused.hex", 0, nullptr},
-        {"login verdict 0xFF", &DeviceTransactions::loginQuery, "query_reply_login_negative.hex", -1, nullptr},
-        {"static: reply from the new address", &DeviceTransactions::setStaticAddress, "command_reply_new_address.hex",
-         1,
-         [&](const SharedState& s) {
+        {"login accepted", call::loginQuery, "query_reply_login_accepted.hex", 1, nullptr},
+        {"login refused", call::loginQuery, "query_reply_login_refused.hex", 0, nullptr},
+        {"login verdict 0xFF", call::loginQuery, "query_reply_login_negative.hex", -1, nullptr},
+        {"static: reply from the new address", call::setStaticAddress, "command_reply_new_address.hex", 1,
+         [&](const Seen& s) {
              movedTo77(s);
              EXPECT_EQ(s.deviceList.begin()->netmask, "255.255.255.0");
              EXPECT_EQ(s.deviceList.begin()->gateway, "198.18.1.1");
          }},
-        {"static: reply from the old address", &DeviceTransactions::setStaticAddress, "command_reply.hex", 0, unmoved},
-        {"DHCP: the reply's address", &DeviceTransactions::setDhcpClient, "command_reply_new_address.hex", 1,
-         [&](const SharedState& s) {
+        {"static: reply from the old address", call::setStaticAddress, "command_reply.hex", 0, unmoved},
+        {"DHCP: the reply's address", call::setDhcpClient, "command_reply_new_address.hex", 1,
+         [&](const Seen& s) {
              movedTo77(s);
              EXPECT_EQ(s.deviceList.begin()->netmask, "255.255.0.0");
              EXPECT_EQ(s.deviceList.begin()->gateway, "198.18.1.254");
          }},
-        {"set-codepage", &DeviceTransactions::setCodepage, "command_reply.hex", 1, unmoved},
-        {"set-codepage, bytes behind offset 20", &DeviceTransactions::setCodepage, "command_reply_long.hex", 1,
-         unmoved},
-        {"set-codepage, 20 bytes", &DeviceTransactions::setCodepage, "command_reply_short.hex", 0, unmoved},
-        {"set-codepage, another address", &DeviceTransactions::setCodepage, "command_reply_new_address.hex", 0,
-         unmoved},
-        {"set-codepage, a query reply", &DeviceTransactions::setCodepage, "query_reply_codepage_950.hex", 0, unmoved},
-        {"command 10", &DeviceTransactions::command10, "command_reply.hex", 1, unmoved},
-        {"command 13", &DeviceTransactions::command13, "command_reply.hex", 1, unmoved},
+        {"set-codepage", call::setCodepage, "command_reply.hex", 1, unmoved},
+        {"set-codepage, bytes behind offset 20", call::setCodepage, "command_reply_long.hex", 1, unmoved},
+        {"set-codepage, 20 bytes", call::setCodepage, "command_reply_short.hex", 0, unmoved},
+        {"set-codepage, another address", call::setCodepage, "command_reply_new_address.hex", 0, unmoved},
+        {"set-codepage, a query reply", call::setCodepage, "query_reply_codepage_950.hex", 0, unmoved},
+        {"command 10", call::command10, "command_reply.hex", 1, unmoved},
+        {"command 13", call::command13, "command_reply.hex", 1, unmoved},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const auto reply = wireFixture(c.reply);
         ReplyRig rig(reply.bytes);
-        EXPECT_EQ((rig.tx.*c.call)(), c.result);
+        EXPECT_EQ(c.call(rig.tx, rig.given), c.result);
         EXPECT_EQ(rig.net.interface(rig.itf).sent.size(), 1u);
-        if (c.check) c.check(rig.state);
+        if (c.check)
+            c.check(Seen{rig.state.selectedIp, rig.state.deviceList, rig.state.shareList, rig.given.ideok,
+                         rig.given.answeredCodepage, rig.given.sharename});
     }
 }

@@ -18,29 +18,27 @@ struct RecordingUi final : LanSettingsUi {
     std::vector<std::pair<AddressKind, int>> focus;
     int loginDialogs = 0;
     std::optional<std::string> typedPassword;  // nothing: the user cancels
-    SharedState* state = nullptr;
 
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override {
         messages.push_back({std::string(text), std::string(caption), icon});
     }
     void focusAddressField(AddressKind kind, int field) override { focus.emplace_back(kind, field); }
-    void runAdminLoginDialog() override {
+    std::optional<LoginCredentials> runAdminLoginDialog() override {
         ++loginDialogs;
-        if (typedPassword) {
-            state->loginUser = "admin";
-            state->loginPassword = *typedPassword;
-        }
+        if (!typedPassword) return std::nullopt;
+        LoginCredentials typed;
+        typed.user = "admin";
+        typed.password = *typedPassword;
+        typed.admin = true;
+        return typed;
     }
 };
 
-struct LanSettingsFixture : ::testing::Test, OneBoxLan {
+struct LanSettingsFixture : OneBoxLanTest {
     RecordingUi ui;
     AdminCredentials defaults;
-
-    void SetUp() override {
-        ui.state = &state;
-        bringUp();
-    }
+    LoginCredentials login;
+    LanPanelTexts typed;  // the owner's, as the window keeps them
     LanSettingsRequest staticRequest(Octets ip, Octets mask, Octets gw) {
         LanSettingsRequest r;
         r.deviceSelected = true;
@@ -50,7 +48,9 @@ struct LanSettingsFixture : ::testing::Test, OneBoxLan {
         r.gateway = gw;
         return r;
     }
-    LanSettingsOutcome apply(const LanSettingsRequest& r) { return applyLanSettings(r, state, tx, ui, defaults); }
+    LanSettingsOutcome apply(const LanSettingsRequest& r) {
+        return applyLanSettings(r, tx, ui, defaults, login, typed);
+    }
 };
 
 }  // namespace
@@ -115,13 +115,11 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
     };
     for (const auto& c : cases) {
         ui.messages.clear();
-        state.pendingIp = "old";
-        state.pendingNetmask = "old";
-        state.pendingGateway = "old";
+        typed = LanPanelTexts{"old", "old", "old"};
         EXPECT_EQ(apply(c.request), LanSettingsOutcome::Stopped) << c.what;
-        EXPECT_EQ(state.pendingIp, c.pendingIp) << c.what;
-        EXPECT_EQ(state.pendingNetmask, c.pendingNetmask) << c.what;
-        EXPECT_EQ(state.pendingGateway, c.pendingGateway) << c.what;
+        EXPECT_EQ(typed.ip, c.pendingIp) << c.what;
+        EXPECT_EQ(typed.netmask, c.pendingNetmask) << c.what;
+        EXPECT_EQ(typed.gateway, c.pendingGateway) << c.what;
         if (c.message.empty()) {
             EXPECT_TRUE(ui.messages.empty()) << c.what;
         } else {
@@ -132,7 +130,7 @@ TEST_F(LanSettingsFixture, ChecksComeInOrderAndStopBeforeAnythingIsSent) {
         }
     }
     EXPECT_TRUE(box.requests.empty());
-    EXPECT_TRUE(state.adminLogin);
+    EXPECT_TRUE(login.admin);
     EXPECT_EQ(ui.focus, (std::vector<std::pair<AddressKind, int>>{{AddressKind::Ip, 3},
                                                                   {AddressKind::Ip, 3},
                                                                   {AddressKind::Netmask, 0},
@@ -154,9 +152,9 @@ TEST_F(LanSettingsFixture, EveryPrefixNetmaskPassesAndZeroMaskAcceptsAnyGateway)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maskText);
         EXPECT_EQ(apply(staticRequest({198, 18, 1, 30}, c.mask, c.gateway)), LanSettingsOutcome::StaticSent);
-        EXPECT_EQ(state.pendingIp, "198.18.1.30");
-        EXPECT_EQ(state.pendingNetmask, c.maskText);
-        EXPECT_EQ(state.pendingGateway, c.gatewayText);
+        EXPECT_EQ(typed.ip, "198.18.1.30");
+        EXPECT_EQ(typed.netmask, c.maskText);
+        EXPECT_EQ(typed.gateway, c.gatewayText);
     }
 }
 

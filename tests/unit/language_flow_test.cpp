@@ -25,12 +25,12 @@ struct RecordingFlowUi final : LanguageFlowUi, InstallSequenceUi {
     void endLoading() override { events.push_back("end loading"); }
 };
 
-struct FlowFixture : ::testing::Test, OneBoxLan {
+struct FlowFixture : OneBoxLanTest {
     RecordingFlowUi ui;
+    LanguageFlowState flow;
+    LanPanelTexts typed;  // nothing typed in the LAN panel unless a test types
     std::vector<std::string> written;
     std::set<std::string> failingFiles;
-
-    void SetUp() override { bringUp(); }
 
     InstallServices services() {
         InstallServices s;
@@ -85,15 +85,15 @@ TEST_F(FlowFixture, DiskStateAnswersDecideTheFlow) {
     };
     for (const auto& c : cases) {
         ui.events.clear();
-        state.languageOutcome = 0;
+        flow.outcome = 0;
         box.answerSequence[11] = std::deque<std::string>(c.answers.begin(), c.answers.end());
         box.answers[9] = "950";
         auto start = clock.countSleeps(1000ms);
-        auto outcome = runLanguagePrechecks(state, tx, clock, ui);
+        auto outcome = runLanguagePrechecks(state, flow, tx, clock, ui);
         EXPECT_EQ(outcome.disk, c.disk);
         EXPECT_EQ(outcome.diskQueries, c.queries);
         EXPECT_EQ(ui.events, c.events);
-        EXPECT_EQ(state.languageOutcome, c.disk == DiskState::Ready ? 0 : -1);
+        EXPECT_EQ(flow.outcome, c.disk == DiskState::Ready ? 0 : -1);
         EXPECT_EQ(clock.countSleeps(1000ms) - start, c.queries + outcome.codepageQueries);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(FlowFixture, CodepagePreselectsItsLanguage) {
     for (const auto& c : cases) {
         if (c.codepage.empty()) box.answers.erase(9);
         else box.answers[9] = c.codepage;
-        auto outcome = runLanguagePrechecks(state, tx, clock, ui);
+        auto outcome = runLanguagePrechecks(state, flow, tx, clock, ui);
         EXPECT_EQ(outcome.preselectedIndex, c.index) << c.codepage;
         EXPECT_EQ(outcome.codepageQueries, c.queries) << c.codepage;
     }
@@ -116,15 +116,15 @@ TEST_F(FlowFixture, CodepagePreselectsItsLanguage) {
 
 TEST_F(FlowFixture, GenerationTwoInstallWritesUnderTheShareAsSpelledThenSetsTheCodepage) {
     box.answers[12] = "hdd_1";
-    state.languageIndex = 0;
-    auto report = runInstallSequence(state, tx, services(), ui);
+    flow.languageIndex = 0;
+    auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
     EXPECT_EQ(report.generation, 2);
     EXPECT_EQ(report.shareNameQueries, 1);
     EXPECT_EQ(written, (std::vector<std::string>{"\\\\198.18.1.20\\hdd_1\\.systemfile\\.codepages\\codepage.950",
                                                  "\\\\198.18.1.20\\hdd_1\\.systemfile\\.codepages\\nls_cp950.ko",
                                                  "\\\\198.18.1.20\\hdd_1\\.systemfile\\.codepages\\unicode_map.950"}));
     EXPECT_EQ(commandsSent(), (std::vector<std::string>{"10:rw", "8:950"}));
-    EXPECT_FALSE(state.copyFailed);
+    EXPECT_FALSE(flow.copyFailed);
     EXPECT_EQ(ui.events, (std::vector<std::string>{"end loading"}));
 }
 
@@ -144,7 +144,7 @@ TEST_F(FlowFixture, ShareNameDecidesGenerationAndFolder) {
         box.requests.clear();
         if (c.answer) box.answers[12] = *c.answer;
         else box.answers.erase(12);
-        auto report = runInstallSequence(state, tx, services(), ui);
+        auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
         EXPECT_EQ(report.generation, c.generation);
         EXPECT_EQ(report.shareNameQueries, c.queries);
         ASSERT_FALSE(written.empty());
@@ -170,12 +170,42 @@ TEST_F(FlowFixture, FailedCopiesAndUnknownSharesEndWithStopAndTheMessage) {
         box.answers[12] = c.share;
         failingFiles = {};
         if (!c.failing.empty()) failingFiles.insert(c.failing);
-        auto report = runInstallSequence(state, tx, services(), ui);
-        EXPECT_TRUE(state.copyFailed) << c.what;
+        auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
+        EXPECT_TRUE(flow.copyFailed) << c.what;
         EXPECT_EQ(static_cast<int>(written.size()), c.written) << c.what;
         EXPECT_EQ(commandsSent(), (std::vector<std::string>{"10:rw", "13:stop"})) << c.what;
         EXPECT_EQ(ui.events, (std::vector<std::string>{"end loading", "message:Please check hard drives."})) << c.what;
         EXPECT_EQ(report.shareNameQueries, c.share == "USB_1" ? 10 : 1) << c.what;
+    }
+}
+
+// The install's commands are built like any other: each carries the
+// netmask and gateway the LAN panel last took, whether the install ends
+// with set-codepage or with command 13.
+TEST_F(FlowFixture, EveryCommandOfTheInstallCarriesTheTypedNetmaskAndGateway) {
+    typed = LanPanelTexts{"198.18.1.30", "255.255.255.128", "198.18.1.126"};
+    struct Case {
+        const char* what;
+        std::string failing;
+        std::vector<std::string> commands;
+        std::string report;  // the share name and codepage the report gives
+    } cases[] = {
+        {"a good install", "", {"10:rw", "8:950"}, "HDD_1 950"},
+        {"a failed copy", "nls_cp950.ko", {"10:rw", "13:stop"}, "HDD_1 "},
+    };
+    for (const auto& c : cases) {
+        box.requests.clear();
+        box.answers[12] = "HDD_1";
+        failingFiles = {};
+        if (!c.failing.empty()) failingFiles.insert(c.failing);
+        const auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
+        EXPECT_EQ(commandsSent(), c.commands) << c.what;
+        for (const auto& r : box.requests) {
+            if (r.opcode != wire::kCommand) continue;
+            EXPECT_EQ(r.netmask, "255.255.255.128") << c.what << ", command " << int(r.subCode);
+            EXPECT_EQ(r.gateway, "198.18.1.126") << c.what << ", command " << int(r.subCode);
+        }
+        EXPECT_EQ(report.shareName + " " + report.codepage, c.report) << c.what;
     }
 }
 
@@ -184,7 +214,7 @@ TEST_F(FlowFixture, AFailedCopyWhoseCauseIsKnownSaysItUnderTheFixedText) {
     failingFiles = {"codepage.950"};
     InstallServices s = services();
     s.lastCopyProblem = [] { return platform::ShareProblem::AccessDenied; };
-    auto report = runInstallSequence(state, tx, s, ui);
+    auto report = runInstallSequence(state, flow, tx, typed, s, ui);
     EXPECT_EQ(report.copyProblem, platform::ShareProblem::AccessDenied);
     ASSERT_EQ(ui.events.size(), 2u);
     // The share is named as the user can look for it: the box's address and
@@ -200,9 +230,9 @@ TEST_F(FlowFixture, ABuildWithoutLanguageFilesSaysSoAndLeavesTheBoxAlone) {
     box.answers[12] = "HDD_1";
     InstallServices none = services();
     none.carriesLanguageFiles = false;
-    auto report = runInstallSequence(state, tx, none, ui);
+    auto report = runInstallSequence(state, flow, tx, typed, none, ui);
     EXPECT_TRUE(report.noLanguageFiles);
-    EXPECT_TRUE(state.copyFailed);
+    EXPECT_TRUE(flow.copyFailed);
     EXPECT_TRUE(written.empty());
     EXPECT_TRUE(box.requests.empty());
     EXPECT_EQ(ui.events,

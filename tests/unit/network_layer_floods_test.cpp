@@ -189,13 +189,12 @@ TEST(HardeningExchange, ASocketWhoseReadsAlwaysFailCannotHoldAnything) {
     SharedState state;
     state.deviceList.appendDevice("box", "198.18.1.20", "255.255.255.0", "", "0", {}, 0);
     state.selectedIp = "198.18.1.20";
-    state.pendingIp = "198.18.1.30";
     RecordingConsole console;
     DeviceTransactions tx(state, layer, console);
     start = clock.elapsed();
-    EXPECT_EQ(tx.loginQuery(), 0);
+    EXPECT_EQ(tx.loginQuery(LoginCredentials{"admin", ""}), 0);
     EXPECT_EQ(tx.deviceDetailQuery(), 0);
-    EXPECT_EQ(tx.setStaticAddress(), 0);
+    EXPECT_EQ(tx.setStaticAddress(LanPanelTexts{"198.18.1.30", "", ""}), 0);
     EXPECT_EQ(tx.setDhcpClient(), 0);
     // Each transaction first drops what waits: up to 512 reads of a few
     // microseconds on this socket.

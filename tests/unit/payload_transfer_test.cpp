@@ -46,9 +46,7 @@ const std::string kPath = R"(\\198.18.1.20\HDD_1\.systemfile\.codepages\codepage
 
 TEST(PayloadTransfer, ConnectsWithEmptyCredentialsWritesTheBytesAndTestsTheFile) {
     FakeShareFiles share;
-    bool copyFailed = true;
-    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath, copyFailed));
-    EXPECT_FALSE(copyFailed);
+    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath));
     EXPECT_EQ(share.calls, (std::vector<std::string>{"connect user= password=", "write " + kPath, "exists " + kPath}));
     EXPECT_EQ(share.connectedPaths, std::vector<std::string>{kPath});  // the file's own path, not the share
     ASSERT_EQ(share.writes.size(), 1u);
@@ -63,12 +61,10 @@ TEST(PayloadTransfer, UpToSixConnectionRequestsAndTheCopyGoesOnAfterAll) {
     for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{5, 6}, Case{6, 6}, Case{100, 6}}) {
         FakeShareFiles share;
         share.connectFailures = c.failures;
-        bool copyFailed = true;
         // An existing connection can carry the write although every request failed.
-        EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath, copyFailed)) << c.failures;
+        EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath)) << c.failures;
         EXPECT_EQ(share.connectedPaths.size(), c.requests) << c.failures;
         EXPECT_EQ(share.writes.size(), 1u) << c.failures;
-        EXPECT_FALSE(copyFailed);
     }
 }
 
@@ -76,44 +72,34 @@ TEST(PayloadTransfer, AFileMustExistAndHaveTakenAllItsBytes) {
     // A short write on a full share leaves a file behind; it is still a failure.
     FakeShareFiles failedWrite;
     failedWrite.writeSucceeds = false;
-    bool copyFailed = false;
-    EXPECT_FALSE(WritePayloadFile(kCatalogue, failedWrite, "Codepage", 151, kPath, copyFailed));
-    EXPECT_TRUE(copyFailed);
+    EXPECT_FALSE(WritePayloadFile(kCatalogue, failedWrite, "Codepage", 151, kPath));
 
     FakeShareFiles missing;
     missing.fileAppears = false;
-    EXPECT_FALSE(WritePayloadFile(kCatalogue, missing, "Codepage", 151, kPath, copyFailed));
-    EXPECT_TRUE(copyFailed);
+    EXPECT_FALSE(WritePayloadFile(kCatalogue, missing, "Codepage", 151, kPath));
 }
 
-TEST(PayloadTransfer, EachCallSetsCopyFailedAfresh) {
+TEST(PayloadTransfer, EachCallJudgesItsOwnWrite) {
     FakeShareFiles share;
-    bool copyFailed = false;
     share.fileAppears = false;
-    EXPECT_FALSE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath, copyFailed));
-    EXPECT_TRUE(copyFailed);
+    EXPECT_FALSE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath));
     share.fileAppears = true;
-    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath, copyFailed));
-    EXPECT_FALSE(copyFailed);
+    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, kPath));
 }
 
 TEST(PayloadTransfer, AnUnknownPayloadWritesNothing) {
     FakeShareFiles share;
-    bool copyFailed = false;
-    EXPECT_FALSE(WritePayloadFile(kCatalogue, share, "Codepage", 152, kPath, copyFailed));
-    EXPECT_TRUE(copyFailed);
-    EXPECT_FALSE(WritePayloadFile(kCatalogue, share, "Bitmap", 151, kPath, copyFailed));
+    EXPECT_FALSE(WritePayloadFile(kCatalogue, share, "Codepage", 152, kPath));
+    EXPECT_FALSE(WritePayloadFile(kCatalogue, share, "Bitmap", 151, kPath));
     EXPECT_TRUE(share.calls.empty());
     // The type name compares without case, the id by its low 16 bits.
-    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "CODEPAGE", 0x10000u + 151u, kPath, copyFailed));
-    EXPECT_FALSE(copyFailed);
+    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "CODEPAGE", 0x10000u + 151u, kPath));
 }
 
 TEST(PayloadTransfer, TheConnectionRequestNamesAtMost255Characters) {
     FakeShareFiles share;
-    bool copyFailed = false;
     const std::string longPath = R"(\\198.18.1.20\HDD_1\)" + std::string(300, 'x');
-    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, longPath, copyFailed));
+    EXPECT_TRUE(WritePayloadFile(kCatalogue, share, "Codepage", 151, longPath));
     ASSERT_EQ(share.connectedPaths.size(), 1u);
     EXPECT_EQ(share.connectedPaths[0], longPath.substr(0, 255));
     EXPECT_EQ(share.calls[1], "write " + longPath);
@@ -124,9 +110,8 @@ TEST(PayloadTransfer, EmbeddedFilesGoOutByteForByte) {
     const auto& catalogue = PayloadCatalogue::embedded();
     for (const auto& entry : PayloadCatalogue::installList(5, 2)) {
         FakeShareFiles share;
-        bool copyFailed = true;
         const std::string path = R"(\\198.18.1.20\HDD_1\.systemfile\.codepages\)" + std::string(entry.fileName);
-        ASSERT_TRUE(WritePayloadFile(catalogue, share, "Codepage", entry.resourceId, path, copyFailed));
+        ASSERT_TRUE(WritePayloadFile(catalogue, share, "Codepage", entry.resourceId, path));
         const auto* resource = catalogue.find(entry.resourceId);
         ASSERT_EQ(share.writes.size(), 1u);
         EXPECT_EQ(share.writes[0], std::vector<std::uint8_t>(resource->bytes.begin(), resource->bytes.end()))

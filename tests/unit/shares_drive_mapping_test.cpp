@@ -49,8 +49,7 @@ Timeline operator+(Timeline a, const Timeline& b) {
     return a;
 }
 
-const Timeline kRefreshAfterConnect = {"refreshMappedDrives", "fillDriveLetterList",
-                                       "fillShareList BOX-1 198.18.1.20 exact"};
+const Timeline kRefreshAfterConnect = {"mappingsChanged BOX-1 198.18.1.20 exact"};
 
 struct ConnectFixture : ::testing::Test {
     SharedState state;
@@ -60,7 +59,8 @@ struct ConnectFixture : ::testing::Test {
     FixedConnectionTester reachable{true};
     FixedConnectionTester unreachable{false};
     SteppingClock clock;
-    RecordingSharesUi ui{state, timeline};
+    RecordingSharesUi ui{timeline};
+    LoginCredentials login;  // the window's, kept from one click to the next
 
     ConnectRequest request{DeviceRow{"BOX-1", "198.18.1.20"}, std::string("HDD_1"), std::string("Z:")};
 
@@ -70,7 +70,7 @@ struct ConnectFixture : ::testing::Test {
         ReachabilityCheck check(state, tester, clock);
         clock.duringSleep = [&](std::size_t) { check.joinProbes(); };
         DriveMapping mapping(state, drives, facts, check);
-        auto outcome = mapping.connect(request, ui);
+        auto outcome = mapping.connect(request, ui, login);
         clock.duringSleep = nullptr;
         return outcome;
     }
@@ -146,12 +146,12 @@ TEST_F(ConnectFixture, AttemptSeriesAndLoginRules) {
         facts.version = c.version;
         ui.loginAnswer = c.login;
         // What an earlier Apply left behind must not reach the share.
-        state.adminLogin = true;
-        state.loginUser = "admin";
-        state.loginPassword = "secret";
+        login.admin = true;
+        login.user = "admin";
+        login.password = "secret";
         EXPECT_EQ(connect(), c.outcome);
         EXPECT_EQ(timeline, c.expected);
-        EXPECT_FALSE(state.adminLogin);
+        EXPECT_FALSE(login.admin);
         EXPECT_EQ(state.selectedAddress, "198.18.1.20");
     }
 }
@@ -276,7 +276,7 @@ struct DisconnectFixture : ConnectFixture {
 
 TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
     const DeviceRow box{"BOX-1", "198.18.1.20"};
-    const Timeline refreshed = {kUnmapped, "refreshMappedDrives", "fillDriveLetterList"};
+    const Timeline refreshed = {kUnmapped};
     struct Case {
         const char* why;
         DisconnectRequest request;
@@ -285,7 +285,7 @@ TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
     } cases[] = {
         {"share row with a location",
          {box, std::string("Z:"), std::string("X:")},
-         Timeline{"cancel Z"} + refreshed + Timeline{"fillShareList BOX-1 198.18.1.20 ignoring case"},
+         Timeline{"cancel Z"} + refreshed + Timeline{"mappingsChanged BOX-1 198.18.1.20 ignoring case"},
          DisconnectOutcome::Unmapped},
         {"share row without a location: nothing to cancel",
          {box, std::string(""), std::string("X:")},
@@ -293,11 +293,11 @@ TEST_F(DisconnectFixture, LetterFromTheShareRowOrElseTheDriveList) {
          DisconnectOutcome::Failed},
         {"no share row: the drive-letter item",
          {box, std::nullopt, std::string("X: \\\\BOX-1\\USB")},
-         Timeline{"cancel X"} + refreshed + Timeline{"fillShareList BOX-1 198.18.1.20 ignoring case"},
+         Timeline{"cancel X"} + refreshed + Timeline{"mappingsChanged BOX-1 198.18.1.20 ignoring case"},
          DisconnectOutcome::Unmapped},
         {"no device row: no share list",
          {std::nullopt, std::nullopt, std::string("X:")},
-         Timeline{"cancel X"} + refreshed,
+         Timeline{"cancel X"} + refreshed + Timeline{"mappingsChanged"},
          DisconnectOutcome::Unmapped},
         {"a letter without connection",
          {std::nullopt, std::nullopt, std::string("W:")},

@@ -33,7 +33,7 @@ struct ReachabilityFixture : ::testing::Test {
     GatedConnectionTester tester;
     SteppingClock clock;
     std::vector<std::string> timeline;
-    RecordingSharesUi ui{state, timeline};
+    RecordingSharesUi ui{timeline};
     std::unique_ptr<ReachabilityCheck> check = std::make_unique<ReachabilityCheck>(state, tester, clock);
 
     void SetUp() override { state.selectedAddress = "198.18.1.20"; }
@@ -74,12 +74,11 @@ TEST_F(ReachabilityFixture, LooksAtZeroOneAndTwoSecondsAndGivesUpAfterTheSecondS
         EXPECT_EQ(check->waitForReachability(probe, ui), c.expected);
         EXPECT_EQ(clock.sleeps, std::vector<std::chrono::milliseconds>(static_cast<std::size_t>(c.sleeps), 1000ms));
         EXPECT_EQ(clock.elapsed() - before, c.sleeps * 1000ms);
-        EXPECT_EQ(state.reachability.load(), 0);
+        EXPECT_EQ(check->verdict(), 0);
         if (c.expected) EXPECT_TRUE(timeline.empty());
         else EXPECT_EQ(timeline, (std::vector<std::string>{kGone, "refreshAfterDeviceGone"}));
         clock.duringSleep = nullptr;
         answerAndSettle(call, false);  // a probe answered only after its wait is over
-        state.reachability = 0;
     }
 }
 
@@ -116,7 +115,7 @@ TEST_F(ReachabilityFixture, ABoxThatAcceptsAtOnePointSevenSecondsPassesAtTheTwoS
         << "the connection test gave up after " << timeout.count() << " ms";
     EXPECT_EQ(clock.elapsed(), 2000ms);
     EXPECT_TRUE(timeline.empty());
-    EXPECT_EQ(state.reachability.load(), 0);
+    EXPECT_EQ(check->verdict(), 0);
 }
 
 TEST_F(ReachabilityFixture, LateVerdictOfAnEarlierProbeIsDiscarded) {
@@ -130,7 +129,7 @@ TEST_F(ReachabilityFixture, LateVerdictOfAnEarlierProbeIsDiscarded) {
     auto second = check->reachabilityProbe();
     ASSERT_TRUE(tester.waitForCalls(2));
     tester.answer(0, true);
-    ASSERT_TRUE(eventually([&] { return state.reachability.load() == first; }));
+    ASSERT_TRUE(eventually([&] { return check->verdict() == first; }));
     timeline.clear();
     EXPECT_FALSE(check->waitForReachability(second, ui));
     EXPECT_EQ(timeline, (std::vector<std::string>{kGone, "refreshAfterDeviceGone"}));
@@ -145,9 +144,9 @@ TEST_F(ReachabilityFixture, LateVerdictNeverOverwritesTheVerdictOfALaterProbe) {
     auto second = check->reachabilityProbe();
     ASSERT_TRUE(tester.waitForCalls(2));
     tester.answer(1, true);
-    ASSERT_TRUE(eventually([&] { return state.reachability.load() == second; }));
+    ASSERT_TRUE(eventually([&] { return check->verdict() == second; }));
     answerAndSettle(0, false);  // the first probe's "not reachable" comes after
-    EXPECT_EQ(state.reachability.load(), second);
+    EXPECT_EQ(check->verdict(), second);
     timeline.clear();
     clock.sleeps.clear();
     EXPECT_TRUE(check->waitForReachability(second, ui));

@@ -50,7 +50,7 @@ struct WebLaunchFixture : ::testing::Test {
     FixedConnectionTester unreachable{false};
     SteppingClock clock;
     Timeline timeline;
-    RecordingSharesUi ui{state, timeline};
+    RecordingSharesUi ui{timeline};
     std::optional<DeviceRow> row = DeviceRow{"BOX-1", "198.18.1.20"};
 
     WebLaunchResult configure(platform::ConnectionTester& tester) {

@@ -115,20 +115,19 @@ TEST(WindowsClock, AsksForTheFinePeriodAroundEachExchangeAndGivesItBack) {
         {"an answered query",
          [](TimedLan& lan) {
              lan.box.answers[11] = "3";
-             EXPECT_EQ(lan.tx.diskStateQuery(), 1);
+             EXPECT_TRUE(lan.tx.diskStateQuery().has_value());
          },
          1},
         {"an unanswered query, to its last cycle",
          [](TimedLan& lan) {
              lan.box.silent = true;
-             EXPECT_EQ(lan.tx.diskStateQuery(), 0);
+             EXPECT_FALSE(lan.tx.diskStateQuery().has_value());
          },
          1},
         // One cycle's wait for a repeated refusal to drop, then the query.
         {"a login",
          [](TimedLan& lan) {
-             lan.state.loginUser = "admin";
-             EXPECT_EQ(lan.tx.loginQuery(), 1);
+             EXPECT_EQ(lan.tx.loginQuery(LoginCredentials{"admin", ""}), 1);
          },
          2},
         {"a send that throws",

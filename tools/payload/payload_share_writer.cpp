@@ -54,14 +54,14 @@ int main(int argc, char** argv) {
     }
 
     lumiscan::platform::SmbShareFiles shares;
-    bool copyFailed = false;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (int pass = 0; pass < passes; ++pass) {
         for (const auto& [id, path] : writes) {
             const auto begin = Clock::now();
-            bool result = lumiscan::WritePayloadFile(lumiscan::PayloadCatalogue::embedded(), shares, "Codepage", id,
-                                                     path, copyFailed);
+            const bool result =
+                lumiscan::WritePayloadFile(lumiscan::PayloadCatalogue::embedded(), shares, "Codepage", id, path);
+            const bool copyFailed = !result;
             std::chrono::duration<double> took = Clock::now() - begin;
             std::cout << "{\"pass\": " << pass << ", \"id\": " << id << ", \"path\": " << jsonText(path)
                       << ", \"result\": " << (result ? "true" : "false")

@@ -22,6 +22,7 @@
 #include "protocol/network_layer.h"
 #include "shares/mapped_drive_table.h"
 #include "shares/reachability_check.h"
+#include "ui/common/window_state.h"
 
 namespace lumiscan::ui {
 
@@ -42,7 +43,7 @@ struct AppServices {
     AdminCredentials adminCredentials;
     // The language flow's dialogs (LanguageDialog with the install and the
     // restart wait inside), run modally over the main window; returns
-    // state.languageOutcome once every dialog of the flow has returned.
+    // window.language.outcome once every dialog of the flow has returned.
     // Set by the program; tests of the main window may put a fake here.
     std::function<std::int32_t()> runLanguageDialog;
     // Why no box can be heard at all (another program holds the protocol's
@@ -53,6 +54,8 @@ struct AppServices {
     // discovery that heard no box: the line that names the command letting
     // them in, or nothing when the firewall is not seen to keep them out.
     std::function<std::optional<std::string>()> firewallHint{};
+    // The window's own flow state, for the whole run.
+    WindowState window{};
 };
 
 }  // namespace lumiscan::ui

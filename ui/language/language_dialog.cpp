@@ -15,10 +15,10 @@ LanguageDialog::LanguageDialog(ui::DialogEnvironment& environment, ui::AppServic
 
 bool LanguageDialog::OnInitDialog() {
     // The list's items come with the template, in language-index order.
-    const PrecheckOutcome prechecks =
-        runLanguagePrechecks(services_.state, services_.transactions, environment().clock(), *this);
+    const PrecheckOutcome prechecks = runLanguagePrechecks(services_.state, services_.window.language,
+                                                           services_.transactions, environment().clock(), *this);
     if (prechecks.disk != DiskState::Ready) {
-        // The pre-checks have told the user and set languageOutcome to -1;
+        // The pre-checks have told the user and set the outcome to -1;
         // the base OK ends the dialog before it is shown, without an install.
         Dialog::OnOK();
         return true;
@@ -28,28 +28,29 @@ bool LanguageDialog::OnInitDialog() {
 }
 
 void LanguageDialog::OnOK() {
-    SharedState& state = services_.state;
-    state.languageIndex = comboBox(resources::kLanguageList).selectedIndex();
-    if (state.languageIndex < 0) {
+    LanguageFlowState& flow = services_.window.language;
+    flow.languageIndex = comboBox(resources::kLanguageList).selectedIndex();
+    if (flow.languageIndex < 0) {
         return;
     }
     // Ended first, so that the dialogs below are modal over the window this
     // one was opened from, not over this one.
     Dialog::OnOK();
 
-    LoadingDialog loading(environment(), state, services_.transactions, services_.install);
+    LoadingDialog loading(environment(), services_.state, flow, services_.transactions, services_.window.lanTexts,
+                          services_.install);
     loading.doModal();
-    if (state.copyFailed) {
+    if (flow.copyFailed) {
         LanguageDialog again(environment(), services_);
         again.doModal();
     } else {
-        RestartDialog restart(environment(), state.languageOutcome);
+        RestartDialog restart(environment(), flow.outcome);
         restart.doModal();
     }
 }
 
 void LanguageDialog::OnCancel() {
-    services_.state.languageOutcome = -1;
+    services_.window.language.outcome = -1;
     Dialog::OnCancel();
 }
 

@@ -11,7 +11,7 @@ namespace lumiscan {
 
 // The language choice (template 139). The box is asked about its disk and
 // codepage before the dialog is first shown; a disk that is not ready ends
-// it unseen with languageOutcome -1. OK with a language runs the install
+// it unseen with the flow's outcome -1. OK with a language runs the install
 // and then the restart wait, or, when a copy failed, a new LanguageDialog
 // (pre-checks again) nested inside this OK.
 class LanguageDialog final : public ui::Dialog, private LanguageFlowUi {

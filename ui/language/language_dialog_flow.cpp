@@ -8,7 +8,7 @@ namespace lumiscan {
 std::int32_t runLanguageFlow(ui::DialogEnvironment& environment, ui::AppServices& services) {
     LanguageDialog dialog(environment, services);
     dialog.doModal();
-    return services.state.languageOutcome;
+    return services.window.language.outcome;
 }
 
 }  // namespace lumiscan

@@ -13,7 +13,7 @@ namespace lumiscan {
 // The Language button's whole flow: a LanguageDialog run modally over the
 // current top dialog, with the install and the restart wait (or a new
 // LanguageDialog after a failed copy) inside its OK. Returns
-// state.languageOutcome once every dialog of the flow has returned: 0 after
+// window.language.outcome once every dialog of the flow has returned: 0 after
 // the restart wait, -1 when no install was made.
 std::int32_t runLanguageFlow(ui::DialogEnvironment& environment, ui::AppServices& services);
 

@@ -7,9 +7,15 @@
 
 namespace lumiscan {
 
-LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, DeviceTransactions& transactions,
+LoadingDialog::LoadingDialog(ui::DialogEnvironment& environment, const SharedState& state, LanguageFlowState& flow,
+                             DeviceTransactions& transactions, const LanPanelTexts& typed,
                              const InstallServices& services)
-    : Dialog(environment, resources::kLoadingDialog), state_(state), transactions_(transactions), services_(services) {}
+    : Dialog(environment, resources::kLoadingDialog),
+      state_(state),
+      flow_(flow),
+      transactions_(transactions),
+      typed_(typed),
+      services_(services) {}
 
 bool LoadingDialog::OnInitDialog() {
     // The sequence blocks this thread; the pause lets the window and its
@@ -22,7 +28,7 @@ void LoadingDialog::OnTimer(int) {
     // Whatever the id: the dialog has no other timer. endLoading kills it
     // before the failure message can run a message loop, so the sequence
     // runs once per showing.
-    runInstallSequence(state_, transactions_, services_, *this);
+    runInstallSequence(state_, flow_, transactions_, typed_, services_, *this);
 }
 
 void LoadingDialog::endLoading() {

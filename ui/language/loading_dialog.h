@@ -13,14 +13,14 @@ namespace lumiscan {
 // The warning shown while a language is installed (template 180). Two
 // seconds after it opens, its timer runs the whole install sequence in one
 // go; the sequence ends the dialog (cancel result) either way, and the
-// caller reads state.copyFailed. Nothing the user does closes it.
+// caller reads flow.copyFailed. Nothing the user does closes it.
 class LoadingDialog final : public ui::Dialog, private InstallSequenceUi {
 public:
     static constexpr int kTimerId = 1;
     static constexpr std::chrono::milliseconds kTimerPeriod{2000};
 
-    LoadingDialog(ui::DialogEnvironment& environment, SharedState& state, DeviceTransactions& transactions,
-                  const InstallServices& services);
+    LoadingDialog(ui::DialogEnvironment& environment, const SharedState& state, LanguageFlowState& flow,
+                  DeviceTransactions& transactions, const LanPanelTexts& typed, const InstallServices& services);
 
 protected:
     bool OnInitDialog() override;
@@ -32,8 +32,10 @@ private:
     void endLoading() override;
     void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
-    SharedState& state_;
+    const SharedState& state_;
+    LanguageFlowState& flow_;
     DeviceTransactions& transactions_;
+    const LanPanelTexts& typed_;
     const InstallServices& services_;
 };
 
