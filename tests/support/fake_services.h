@@ -2,8 +2,10 @@
 #pragma once
 
 #include <map>
+#include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,10 @@ public:
     std::map<std::pair<std::string, int>, std::string> codepageTable;
     std::string locale;                               // the user's text locale
     std::map<std::string, std::string> userSettings;  // lumiscan.conf
+    // Files written to the box's share, by UNC path; the share takes them
+    // only when the test says so (by default it refuses every connect).
+    bool sharesTakeFiles = false;
+    std::map<std::string, std::vector<std::uint8_t>> sharedFiles;
 
     class Terminal final : public platform::Terminal {
     public:
@@ -62,7 +68,10 @@ public:
     std::unique_ptr<platform::CommandStarter> makeCommandStarter() override {
         return std::make_unique<Starter>(startedCommands);
     }
-    std::unique_ptr<platform::ShareFiles> makeShareFiles() override { return std::make_unique<NoShares>(); }
+    std::unique_ptr<platform::ShareFiles> makeShareFiles() override {
+        if (sharesTakeFiles) return std::make_unique<MemoryShares>(sharedFiles);
+        return std::make_unique<NoShares>();
+    }
     // No box of the fake LAN listens on TCP.
     std::unique_ptr<platform::TcpConnector> makeTcpConnector() override { return std::make_unique<NoTcp>(); }
     platform::AdminCredentials loadAdminCredentials(std::ostream&) override { return {}; }
@@ -189,6 +198,20 @@ private:
         bool connect(std::string_view, std::string_view, std::string_view) override { return false; }
         bool writeWholeFile(std::string_view, std::span<const std::uint8_t>) override { return false; }
         bool exists(std::string_view) override { return false; }
+    };
+
+    class MemoryShares final : public platform::ShareFiles {
+    public:
+        explicit MemoryShares(std::map<std::string, std::vector<std::uint8_t>>& files) : files_(files) {}
+        bool connect(std::string_view, std::string_view, std::string_view) override { return true; }
+        bool writeWholeFile(std::string_view path, std::span<const std::uint8_t> bytes) override {
+            files_[std::string(path)].assign(bytes.begin(), bytes.end());
+            return true;
+        }
+        bool exists(std::string_view path) override { return files_.count(std::string(path)) != 0; }
+
+    private:
+        std::map<std::string, std::vector<std::uint8_t>>& files_;
     };
 
     class Firewall final : public platform::FirewallProbe {

@@ -319,6 +319,33 @@ TEST(CliExitCodes, TheWebPortAndTheSubnet) {
     for (const auto& row : rows) check(row);
 }
 
+// The install's end: after the restart wait the box must answer again
+// with the codepage it was given.
+TEST(CliExitCodes, TheInstallChecksTheBoxIsBack) {
+    auto takesFiles = [](CliLan& l) { l.pc.sharesTakeFiles = true; };
+    const Row rows[] = {
+        {"back with its new codepage",
+         {"install-language", kBox, "950"},
+         takesFiles,
+         0,
+         "is back and uses codepage 950"},
+        {"back with another codepage",
+         {"install-language", kBox, "866"},
+         takesFiles,
+         1,
+         "is back but reports codepage 950, not 866"},
+        {"not back after its restart",
+         {"install-language", kBox, "950"},
+         [](CliLan& l) {
+             l.pc.sharesTakeFiles = true;
+             l.box.discoveriesAnswered = 2;
+         },
+         3,
+         "gave no answer after its restart time"},
+    };
+    for (const auto& row : rows) check(row);
+}
+
 TEST(CliExitCodes, TheWindowsDeviceGoneLineIsNotPrinted) {
     CliLan lan;
     lan.pc.webPortOpen = false;
