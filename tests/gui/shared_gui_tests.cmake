@@ -5,6 +5,7 @@
 set(LUMISCAN_GUI_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(LUMISCAN_SHARED_GUI_SUPPORT
   ${LUMISCAN_GUI_TEST_DIR}/gui_test_environment.cpp
+  ${LUMISCAN_GUI_TEST_DIR}/probe_template.cpp
   ${LUMISCAN_GUI_TEST_DIR}/probe_dialog.cpp)
 # Over the probe template.
 set(LUMISCAN_SHARED_FRAMEWORK_TESTS
