@@ -22,6 +22,7 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tools" / "lab"))
 
 from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-position
+from lumiscan_lab.built_program import built_program  # noqa: E402  pylint: disable=wrong-import-position
 
 # ctest counts this exit code as a skipped test (SKIP_RETURN_CODE).
 SKIP_EXIT_CODE = 77
@@ -121,14 +122,9 @@ def window_driver_binary() -> str | None:
 
 
 def cli_binary() -> str:
-    explicit = os.environ.get("LUMISCAN_CLI")
-    if explicit:
-        return explicit
-    for build in ("build", "build-lab"):
-        candidate = REPO / build / "bin" / "lumiscan-cli"
-        if candidate.exists():
-            return str(candidate)
-    return str(REPO / "build" / "bin" / "lumiscan-cli")
+    """LUMISCAN_CLI, else the CLI of the usual build folders; the path it
+    would have in build/ when there is none, for main()'s message."""
+    return built_program("lumiscan-cli", "LUMISCAN_CLI") or str(REPO / "build" / "bin" / "lumiscan-cli")
 
 
 # The sanitizers' options that name a file the program reads at run time.
