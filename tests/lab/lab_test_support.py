@@ -47,14 +47,27 @@ CLI_TIMEOUT = 90
 
 class LabTestCase(unittest.TestCase):
     """Tests that share one lab, built from LAB_CONFIG before the class's
-    first test and torn down after its last."""
+    first test and torn down after its last.
+
+    With SCRATCH_PREFIX the class also gets a folder, `scratch`, made before
+    the lab and removed after it, for the boxes' disks and servers and the
+    files the tests copy. Anything a subclass's setUpClass starts after this
+    one goes with addClassCleanup, so it is stopped before the lab goes
+    down, also when that set-up fails half-way."""
 
     LAB_CONFIG: dict
+    SCRATCH_PREFIX: str | None = None
     lab: Lab
+    scratch: str
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        if cls.SCRATCH_PREFIX:
+            cls.scratch = tempfile.mkdtemp(prefix=cls.SCRATCH_PREFIX)
+            # The boxes' servers serve it as their guest account.
+            os.chmod(cls.scratch, 0o755)
+            cls.addClassCleanup(shutil.rmtree, cls.scratch, ignore_errors=True)
         cls.lab = Lab(cls.LAB_CONFIG)
         cls.lab.up()
         cls.addClassCleanup(cls.lab.down)

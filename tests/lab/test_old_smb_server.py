@@ -21,15 +21,11 @@ import contextlib
 import ctypes
 import os
 import secrets
-import shutil
 import socket
 import struct
 import sys
-import tempfile
-import unittest
 
 import lab_test_support as support
-from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
@@ -53,49 +49,37 @@ USER_LEVEL = [k for k in KINDS if old_smb_kinds.KINDS[k].user_level and old_smb_
 BAD_USER_GUEST = [k for k in USER_LEVEL if old_smb_kinds.KINDS[k].map_to_guest == "bad user"]
 
 
-class OldSmbServerLab(unittest.TestCase):
-    lab: Lab
-    scratch: str
+class OldSmbServerLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-old-smb-lab-"
     servers: dict[str, OldSmbServer]
     disks: dict[str, str]
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-old-smb-lab-")
-        os.chmod(cls.scratch, 0o755)
+        super().setUpClass()
         cls.conf = cls._client_config()
         # Larger than the small box's buffer, so its copy takes several writes.
         cls.payload = secrets.token_bytes(23_456)
         cls.local_file = os.path.join(cls.scratch, "payload.bin")
         with open(cls.local_file, "wb") as handle:
             handle.write(cls.payload)
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
         cls.servers, cls.disks = {}, {}
-        try:
-            for kind in KINDS:
-                disk = os.path.join(cls.scratch, f"{kind}-disk")
-                for folder in ("hdd1", "ro", "private"):
-                    os.makedirs(os.path.join(disk, folder))
-                with open(os.path.join(disk, "ro", "readme.txt"), "wb") as handle:
-                    handle.write(b"read me\n")
-                cls.disks[kind] = disk
-                server = OldSmbServer(os.path.join(cls.scratch, f"{kind}-server"), [
-                    {"name": "HDD_1", "path": os.path.join(disk, "hdd1")},
-                    {"name": "RO", "path": os.path.join(disk, "ro"), "writable": False},
-                    {"name": "PRIVATE", "path": os.path.join(disk, "private"), "guest": False,
-                     "users": [{"name": USER, "password": PASSWORD}], "password": SHARE_PASSWORD},
-                ], kind=kind, lifetime=300)
-                server.start(cls.lab, NODE[kind])
-                cls.servers[kind] = server
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.lab.down()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
+        for kind in KINDS:
+            disk = os.path.join(cls.scratch, f"{kind}-disk")
+            for folder in ("hdd1", "ro", "private"):
+                os.makedirs(os.path.join(disk, folder))
+            with open(os.path.join(disk, "ro", "readme.txt"), "wb") as handle:
+                handle.write(b"read me\n")
+            cls.disks[kind] = disk
+            server = OldSmbServer(os.path.join(cls.scratch, f"{kind}-server"), [
+                {"name": "HDD_1", "path": os.path.join(disk, "hdd1")},
+                {"name": "RO", "path": os.path.join(disk, "ro"), "writable": False},
+                {"name": "PRIVATE", "path": os.path.join(disk, "private"), "guest": False,
+                 "users": [{"name": USER, "password": PASSWORD}], "password": SHARE_PASSWORD},
+            ], kind=kind, lifetime=300)
+            server.start(cls.lab, NODE[kind])
+            cls.servers[kind] = server
 
     @classmethod
     def _client_config(cls) -> str:
