@@ -23,6 +23,7 @@
 #include "ui/resources/program_colors.h"
 #include "ui/resources/program_resources.h"
 #include "tests/gui/probe_template.h"
+#include "tests/windows/win32_list_cell.h"
 #include "tests/windows/win32_mouse.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
@@ -36,6 +37,7 @@ namespace lumiscan::ui::win32 {
 namespace {
 
 using lumiscan::ui::testing::mouseClick;
+using lumiscan::ui::testing::nativeCellText;
 
 using lumiscan::ui::testing::kProbeAddress;
 using lumiscan::ui::testing::kProbeCombo;
@@ -150,16 +152,6 @@ protected:
     DialogEnvironment environment;
 };
 
-std::wstring nativeCell(HWND list, int row, int column) {
-    wchar_t text[64] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 TEST_F(Win32BackendTest, EditCountsItsLimitInBytesAndTellsOnlyTheUsersChanges) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
@@ -230,7 +222,7 @@ TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
         EXPECT_EQ(list.rowCount(), 2);
         EXPECT_EQ(list.itemText(1, 0), latin1);
         EXPECT_EQ(list.itemText(1, 1), "198.18.1.10");
-        EXPECT_EQ(nativeCell(dialog.item(kProbeList), 1, 0), L"\u00e9t\u00e9");
+        EXPECT_EQ(nativeCellText(dialog.item(kProbeList), 1, 0), L"\u00e9t\u00e9");
         list.clickRow(1);
         EXPECT_EQ(list.selectedRow(), 1);
         list.clickRow(-1);
@@ -340,7 +332,7 @@ TEST_F(Win32BackendTest, BoxTextsShowThroughTheAnsiCodePageAndComeBackAsTheBytes
                 list.insertColumn(0, "Name", 100);
             }
             list.insertRow(0, c.bytes);
-            EXPECT_EQ(nativeCell(dialog.item(kProbeList), 0, 0), c.shown);
+            EXPECT_EQ(nativeCellText(dialog.item(kProbeList), 0, 0), c.shown);
             EXPECT_EQ(list.itemText(0, 0), c.bytes);
 
             ComboBox& combo = dialog.comboBox(kProbeCombo);
