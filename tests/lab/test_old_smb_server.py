@@ -29,6 +29,7 @@ import lab_test_support as support
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
 from old_smb_server import OldSmbServer  # noqa: E402  pylint: disable=wrong-import-position
 
 SMBCLIENT = "/usr/bin/smbclient"
@@ -83,21 +84,11 @@ class OldSmbServerLab(support.LabTestCase):
 
     @classmethod
     def _client_config(cls) -> str:
-        dirs = {key: os.path.join(cls.scratch, "client", key) for key in ("lock", "state", "cache", "private")}
-        for folder in dirs.values():
-            os.makedirs(folder)
-        path = os.path.join(cls.scratch, "client", "smb.conf")
-        with open(path, "w", encoding="utf-8") as handle:
-            handle.write("[global]\n  workgroup = WORKGROUP\n"
-                         + "".join(f"  {key} directory = {folder}\n" for key, folder in dirs.items()
-                                   if key != "private")
-                         + f"  private dir = {dirs['private']}\n"
-                         # SMB1, and the LM and NTLMv1 responses a box without
-                         # extended security can check.
-                         "  client min protocol = NT1\n"
-                         "  client ntlmv2 auth = no\n"
-                         "  client lanman auth = yes\n")
-        return path
+        client = os.path.join(cls.scratch, "client")
+        # SMB1, and the LM and NTLMv1 responses a box without extended
+        # security can check.
+        return samba.write_client_config(os.path.join(client, "smb.conf"), client, (
+            "  client min protocol = NT1", "  client ntlmv2 auth = no", "  client lanman auth = yes"))
 
     def smbclient(self, kind: str, share: str, login: list[str], command: str, *options: str):
         argv = [SMBCLIENT, "-s", self.conf, f"//{ADDRESS[kind]}/{share}", *login,

@@ -71,17 +71,10 @@ class ClientHome:
 
     def __init__(self, scratch: str, allow_smb1: bool = False):
         self.path = tempfile.mkdtemp(prefix="home-", dir=scratch)
-        samba_dirs = {key: os.path.join(self.path, "samba", key) for key in ("lock", "state", "cache", "private")}
-        for folder in samba_dirs.values():
-            os.makedirs(folder)
-        os.makedirs(os.path.join(self.path, ".smb"))
         # libsmbclient reads ~/.smb/smb.conf instead of /etc/samba/smb.conf.
-        with open(os.path.join(self.path, ".smb", "smb.conf"), "w", encoding="utf-8") as handle:
-            handle.write("[global]\n  workgroup = WORKGROUP\n"
-                         f"  lock directory = {samba_dirs['lock']}\n  state directory = {samba_dirs['state']}\n"
-                         f"  cache directory = {samba_dirs['cache']}\n  private dir = {samba_dirs['private']}\n"
-                         # The line the notice of a refused mount names.
-                         + ("  client min protocol = NT1\n" if allow_smb1 else ""))
+        samba.write_client_config(os.path.join(self.path, ".smb", "smb.conf"), os.path.join(self.path, "samba"),
+                                  # The line the notice of a refused mount names.
+                                  ("  client min protocol = NT1",) if allow_smb1 else ())
         self.env = {"HOME": self.path, "XDG_CONFIG_HOME": os.path.join(self.path, "config"),
                     "XDG_RUNTIME_DIR": os.path.join(self.path, "run")}
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
