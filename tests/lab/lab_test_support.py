@@ -22,6 +22,7 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tools" / "lab"))
 
 from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
 from lumiscan_lab.built_program import built_program  # noqa: E402  pylint: disable=wrong-import-position
 
 # ctest counts this exit code as a skipped test (SKIP_RETURN_CODE).
@@ -107,14 +108,31 @@ def one_box_config(pc: str, box: str, simulator: dict | None = None, subnet: str
     }
 
 
-def main() -> None:
+def exit_unless_ready(programs: list[tuple[str, str]], smbd: bool = False) -> None:
+    """What a lab test program checks before its first test: root, or it
+    counts as skipped; then each of `programs` (a path and what to do when
+    it cannot be run) and, with `smbd`, Debian's smbd, or it fails saying
+    what to do."""
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
         sys.exit(SKIP_EXIT_CODE)
-    for program in (cli_binary(), os.environ.get("LUMISCAN_DEVICE", "")):
-        if program and not os.access(program, os.X_OK):
-            print(f"cannot run {program}: build the project first (cmake --build build)")
+    for program, remedy in programs:
+        if not program or not os.access(program, os.X_OK):
+            print(f"cannot run {program!r}: {remedy}")
             sys.exit(1)
+    if smbd and (reason := samba.smbd_missing()):
+        print(reason)
+        sys.exit(1)
+
+
+def main(smbd: bool = False) -> None:
+    """Runs the tests of a lab test program over the CLI (and the simulator
+    LUMISCAN_DEVICE names, if any; else the lab finds its own)."""
+    remedy = "build the project first (cmake --build build)"
+    programs = [(cli_binary(), remedy)]
+    if os.environ.get("LUMISCAN_DEVICE"):
+        programs.append((os.environ["LUMISCAN_DEVICE"], remedy))
+    exit_unless_ready(programs, smbd)
     unittest.main(verbosity=2)
 
 

@@ -148,7 +148,4 @@ class DemoLanTeardown(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if os.geteuid() == 0 and not os.access(samba.SMBD, os.X_OK):
-        print(f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)")
-        sys.exit(1)
-    support.main()
+    support.main(smbd=True)

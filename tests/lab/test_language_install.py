@@ -502,7 +502,4 @@ def _smb_client_library_file() -> str:
 
 
 if __name__ == "__main__":
-    if os.geteuid() == 0 and (reason := language_lab.smbd_missing()):
-        print(reason)
-        raise SystemExit(1)
-    support.main()
+    support.main(smbd=True)

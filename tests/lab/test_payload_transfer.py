@@ -28,7 +28,6 @@ import unittest
 # The lab's support puts tools/lab on the path and sets the sanitizers'
 # options (the leak suppressions for libsmbclient) for a writer built with them.
 import lab_test_support as support
-from lab_test_support import SKIP_EXIT_CODE
 
 import samba  # noqa: E402  pylint: disable=wrong-import-position
 WRITER = ""
@@ -181,16 +180,8 @@ def main() -> None:
     parser.add_argument("--writer", default=os.environ.get("LUMISCAN_PAYLOAD_WRITER", ""))
     parser.add_argument("--cli", default=os.environ.get("LUMISCAN_CLI", ""))
     args, rest = parser.parse_known_args()
-    if os.geteuid() != 0:
-        print("skipped: needs root for network namespaces")
-        sys.exit(SKIP_EXIT_CODE)
-    for program in (args.writer, args.cli):
-        if not program or not os.access(program, os.X_OK):
-            print(f"cannot run {program!r}: build the project first and pass --writer and --cli")
-            sys.exit(1)
-    if not os.access(samba.SMBD, os.X_OK):
-        print(f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)")
-        sys.exit(1)
+    remedy = "build the project first and pass --writer and --cli"
+    support.exit_unless_ready([(args.writer, remedy), (args.cli, remedy)], smbd=True)
     WRITER, CLI = args.writer, args.cli
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 

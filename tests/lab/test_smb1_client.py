@@ -16,12 +16,10 @@ from __future__ import annotations
 import os
 import pathlib
 import pwd
-import subprocess
-import sys
 import unittest
 
 import lab_test_support as support
-from lab_test_support import SKIP_EXIT_CODE, Lab
+from lab_test_support import Lab
 
 import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
 import samba  # noqa: E402  pylint: disable=wrong-import-position
@@ -204,15 +202,7 @@ class Smb1ClientLab(support.LabTestCase):
 
 
 def main() -> None:
-    if os.geteuid() != 0:
-        print("skipped: needs root for network namespaces")
-        sys.exit(SKIP_EXIT_CODE)
-    if not PUT or not os.access(PUT, os.X_OK):
-        print(f"cannot run {PUT!r}: build the project and set LUMISCAN_SMB1_PUT")
-        sys.exit(1)
-    if not os.access(samba.SMBD, os.X_OK):
-        print(f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)")
-        sys.exit(1)
+    support.exit_unless_ready([(PUT, "build the project and set LUMISCAN_SMB1_PUT")], smbd=True)
     unittest.main(verbosity=2)
 
 

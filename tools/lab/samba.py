@@ -56,6 +56,13 @@ KIND_TEXT = {SMB1: "SMB1-only box on port 139 (like the real ones)",
              CURRENT: "box with today's Samba defaults (SMB2/3 on port 445)"}
 
 
+def smbd_missing() -> str | None:
+    """Why the lab cannot serve a disk share, or None."""
+    if not os.access(SMBD, os.X_OK):
+        return f"cannot run {SMBD}: install the Debian package samba (scripts/install-deps)"
+    return None
+
+
 def kind_lines(kind: str) -> list[str]:
     """The [global] lines that make smbd a box of this kind."""
     if kind == SMB1:
