@@ -41,6 +41,7 @@ sys.path.insert(0, str(REPO / "tests" / "lab"))
 
 import language_lab  # noqa: E402  pylint: disable=wrong-import-position
 from lab_test_support import Lab  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
 
 PC, BOX = "198.18.65.1", "198.18.65.20"
 CONFIG = {
@@ -98,7 +99,7 @@ def main() -> int:
         if not os.access(program, os.X_OK):
             print(f"cannot run {program}: build the project first (cmake --build {args.build})")
             return 1
-    if reason := language_lab.smbd_missing():
+    if reason := samba.smbd_missing():
         print(reason)
         return 1
 

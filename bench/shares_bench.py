@@ -80,15 +80,7 @@ def bench_program(build: str, scratch: str) -> str:
 def client_home(scratch: str) -> dict[str, str]:
     """HOME for the client tools: SMB client caches under it, not /var."""
     home = os.path.join(scratch, "home")
-    dirs = {key: os.path.join(home, "samba", key) for key in ("lock", "state", "cache", "private")}
-    for folder in dirs.values():
-        os.makedirs(folder)
-    os.makedirs(os.path.join(home, ".smb"))
-    with open(os.path.join(home, ".smb", "smb.conf"), "w", encoding="utf-8") as handle:
-        handle.write("[global]\n  workgroup = WORKGROUP\n"
-                     + "".join(f"  {key} = {dirs[value]}\n" for key, value in
-                               (("lock directory", "lock"), ("state directory", "state"),
-                                ("cache directory", "cache"), ("private dir", "private"))))
+    samba.write_client_config(os.path.join(home, ".smb", "smb.conf"), os.path.join(home, "samba"))
     runtime = os.path.join(home, "run")
     os.makedirs(runtime, mode=0o700)
     return {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config"), "XDG_RUNTIME_DIR": runtime}

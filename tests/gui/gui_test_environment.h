@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "tests/gui/gui_backend.h"
+#include "tests/gui/probe_template.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/paced_clock.h"
@@ -13,16 +14,6 @@
 #include "ui/resources/program_resources.h"
 
 namespace lumiscan::ui::testing {
-
-// Template 900, made for these tests: one control of every kind.
-inline constexpr int kProbeTemplate = 900;
-inline constexpr int kActButton = 10;
-inline constexpr int kProbeList = 20;
-inline constexpr int kProbeCombo = 30;
-inline constexpr int kProbeAddress = 40;
-inline constexpr int kProbeEdit = 50;
-inline constexpr int kProbeProgress = 60;
-inline constexpr int kProbeLabel = 70;
 
 // The program's own resources plus the probe template.
 class GuiTestResources final : public ResourceBundle {

@@ -20,6 +20,19 @@ protected:
         return static_cast<int>(std::count(all.begin(), all.end(), templateId));
     }
 
+    // The office box clicked and the window active and settled on the first
+    // free drive letter, then H: chosen as the user would: the start of each
+    // test that the user's choice outlives a redraw.
+    ComboBox& chooseDriveLetterH(MainDialog& window) {
+        clickDevice(window, "198.18.1.20");
+        activate(window);
+        runEventsFor(100);
+        ComboBox& letters = window.comboBox(resources::kDriveLetterCombo);
+        EXPECT_EQ(selectedItemOf(letters), "D:") << "the first free letter";
+        letters.chooseItem(letters.findExact("H:"));
+        return letters;
+    }
+
     int lan = 0;
     LanBox* office = nullptr;
 };

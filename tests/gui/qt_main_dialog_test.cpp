@@ -8,19 +8,11 @@
 namespace lumiscan::ui::testing {
 namespace {
 
-using namespace lumiscan::resources;
-
 TEST_F(MainDialogTest, QtsOwnRepaintsOfTheWindowDoNotRereadTheDrives) {
     runWindow([&](MainDialog& window) {
-        clickDevice(window, "198.18.1.20");
-        activate(window);
-        runEventsFor(100);
-        ComboBox& letters = window.comboBox(kDriveLetterCombo);
-        ASSERT_EQ(selectedItemOf(letters), "D:");
-
         // A letter chosen by the user stays chosen through the repaints Qt
         // makes for the program, until Connect would use it.
-        letters.chooseItem(letters.findExact("H:"));
+        ComboBox& letters = chooseDriveLetterH(window);
         drives.remote['D'] = "\\\\OFFICE-NAS\\PUBLIC";
         for (int i = 0; i < 5; ++i) {
             windowWidget(window).repaint();

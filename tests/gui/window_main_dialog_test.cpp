@@ -131,15 +131,9 @@ TEST_F(MainDialogTest, EnterAndEscapeEndTheWindowWithoutStoppingTheNetwork) {
 
 TEST_F(MainDialogTest, TheWindowSystemsRequestToDrawRereadsTheDrivesButTheProgramsOwnRedrawsDoNot) {
     runWindow([&](MainDialog& window) {
-        clickDevice(window, "198.18.1.20");
-        activate(window);
-        runEventsFor(100);
-        ComboBox& letters = window.comboBox(kDriveLetterCombo);
-        ASSERT_EQ(selectedItemOf(letters), "D:");
-
         // A letter chosen by the user stays chosen through the program's
         // own redraws, until Connect would use it.
-        letters.chooseItem(letters.findExact("H:"));
+        ComboBox& letters = chooseDriveLetterH(window);
         for (int i = 0; i < 5; ++i) {
             window.control(kShareList).redraw();
             window.control(kDriveLetterCombo).redraw();

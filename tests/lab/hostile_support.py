@@ -111,6 +111,15 @@ def assert_within(case: unittest.TestCase, run: Run, limit: float) -> None:
     case.assertLessEqual(run.seconds, limit, f"took {run.seconds:.2f} s, bound {limit:.2f} s")
 
 
+def assert_survived(case: unittest.TestCase, name: str, run: Run, limit: float) -> None:
+    """The figure of a run against hostile boxes or a failing host, then the
+    two things every such run must show whatever it answered: it ended by
+    itself, uncrashed (assert_clean), and within its bound."""
+    figure(name, run, limit)
+    assert_clean(case, run)
+    assert_within(case, run, limit)
+
+
 def printable(data: bytes) -> bool:
     """True when output holds no control character but line ends, in ASCII
     or as a UTF-8 C1 code: nothing a box sent can move the cursor, clear the

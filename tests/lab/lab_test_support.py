@@ -22,6 +22,8 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tools" / "lab"))
 
 from lumiscan_lab import Lab  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
+from lumiscan_lab.built_program import built_program  # noqa: E402  pylint: disable=wrong-import-position
 
 # ctest counts this exit code as a skipped test (SKIP_RETURN_CODE).
 SKIP_EXIT_CODE = 77
@@ -46,14 +48,27 @@ CLI_TIMEOUT = 90
 
 class LabTestCase(unittest.TestCase):
     """Tests that share one lab, built from LAB_CONFIG before the class's
-    first test and torn down after its last."""
+    first test and torn down after its last.
+
+    With SCRATCH_PREFIX the class also gets a folder, `scratch`, made before
+    the lab and removed after it, for the boxes' disks and servers and the
+    files the tests copy. Anything a subclass's setUpClass starts after this
+    one goes with addClassCleanup, so it is stopped before the lab goes
+    down, also when that set-up fails half-way."""
 
     LAB_CONFIG: dict
+    SCRATCH_PREFIX: str | None = None
     lab: Lab
+    scratch: str
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        if cls.SCRATCH_PREFIX:
+            cls.scratch = tempfile.mkdtemp(prefix=cls.SCRATCH_PREFIX)
+            # The boxes' servers serve it as their guest account.
+            os.chmod(cls.scratch, 0o755)
+            cls.addClassCleanup(shutil.rmtree, cls.scratch, ignore_errors=True)
         cls.lab = Lab(cls.LAB_CONFIG)
         cls.lab.up()
         cls.addClassCleanup(cls.lab.down)
@@ -93,14 +108,31 @@ def one_box_config(pc: str, box: str, simulator: dict | None = None, subnet: str
     }
 
 
-def main() -> None:
+def exit_unless_ready(programs: list[tuple[str, str]], smbd: bool = False) -> None:
+    """What a lab test program checks before its first test: root, or it
+    counts as skipped; then each of `programs` (a path and what to do when
+    it cannot be run) and, with `smbd`, Debian's smbd, or it fails saying
+    what to do."""
     if os.geteuid() != 0:
         print("skipped: needs root for network namespaces")
         sys.exit(SKIP_EXIT_CODE)
-    for program in (cli_binary(), os.environ.get("LUMISCAN_DEVICE", "")):
-        if program and not os.access(program, os.X_OK):
-            print(f"cannot run {program}: build the project first (cmake --build build)")
+    for program, remedy in programs:
+        if not program or not os.access(program, os.X_OK):
+            print(f"cannot run {program!r}: {remedy}")
             sys.exit(1)
+    if smbd and (reason := samba.smbd_missing()):
+        print(reason)
+        sys.exit(1)
+
+
+def main(smbd: bool = False) -> None:
+    """Runs the tests of a lab test program over the CLI (and the simulator
+    LUMISCAN_DEVICE names, if any; else the lab finds its own)."""
+    remedy = "build the project first (cmake --build build)"
+    programs = [(cli_binary(), remedy)]
+    if os.environ.get("LUMISCAN_DEVICE"):
+        programs.append((os.environ["LUMISCAN_DEVICE"], remedy))
+    exit_unless_ready(programs, smbd)
     unittest.main(verbosity=2)
 
 
@@ -121,14 +153,9 @@ def window_driver_binary() -> str | None:
 
 
 def cli_binary() -> str:
-    explicit = os.environ.get("LUMISCAN_CLI")
-    if explicit:
-        return explicit
-    for build in ("build", "build-lab"):
-        candidate = REPO / build / "bin" / "lumiscan-cli"
-        if candidate.exists():
-            return str(candidate)
-    return str(REPO / "build" / "bin" / "lumiscan-cli")
+    """LUMISCAN_CLI, else the CLI of the usual build folders; the path it
+    would have in build/ when there is none, for main()'s message."""
+    return built_program("lumiscan-cli", "LUMISCAN_CLI") or str(REPO / "build" / "bin" / "lumiscan-cli")
 
 
 # The sanitizers' options that name a file the program reads at run time.

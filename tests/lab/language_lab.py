@@ -271,13 +271,6 @@ def slow_uplink(lab: Lab, rate: str = "1mbit", node: str = "pc", interface: str 
         namespace.run_checked(["tc", "qdisc", "del", "dev", interface, "root"])
 
 
-def smbd_missing() -> str | None:
-    """Why the lab cannot serve a disk share, or None."""
-    if not os.access(samba.SMBD, os.X_OK):
-        return f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)"
-    return None
-
-
 class BackgroundInstall:
     """A CLI run in the PC's namespace that the test does not wait for at
     once. Its stdout and stderr go to one file; the moment it ends is taken

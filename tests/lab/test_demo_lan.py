@@ -56,15 +56,7 @@ class DemoLanAsDescribed(unittest.TestCase):
         cls.home = tempfile.mkdtemp(prefix="lumiscan-demo-lan-home-")
         # libsmbclient reads ~/.smb/smb.conf instead of /etc/samba/smb.conf:
         # its caches stay here rather than under /var.
-        samba_dirs = {key: os.path.join(cls.home, "samba", key) for key in ("lock", "state", "cache", "private")}
-        for folder in samba_dirs.values():
-            os.makedirs(folder)
-        os.makedirs(os.path.join(cls.home, ".smb"))
-        with open(os.path.join(cls.home, ".smb", "smb.conf"), "w", encoding="utf-8") as handle:
-            handle.write("[global]\n  workgroup = WORKGROUP\n"
-                         + "".join(f"  {key} directory = {path}\n" for key, path in samba_dirs.items()
-                                   if key != "private")
-                         + f"  private dir = {samba_dirs['private']}\n")
+        samba.write_client_config(os.path.join(cls.home, ".smb", "smb.conf"), os.path.join(cls.home, "samba"))
         cls.demo = demo_lan.DemoLan()
         cls.demo.up()
 
@@ -156,7 +148,4 @@ class DemoLanTeardown(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if os.geteuid() == 0 and not os.access(samba.SMBD, os.X_OK):
-        print(f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)")
-        sys.exit(1)
-    support.main()
+    support.main(smbd=True)

@@ -48,9 +48,7 @@ class NoUsableInterfaceTest(unittest.TestCase):
             for args in self.COMMANDS:
                 with self.subTest(args[0]):
                     run = hostile.run_timed(lab, *args)
-                    hostile.figure(f"host: no usable interface: {args[0]}", run, hostile.SLACK)
-                    hostile.assert_clean(self, run)
-                    hostile.assert_within(self, run, hostile.SLACK)
+                    hostile.assert_survived(self, f"host: no usable interface: {args[0]}", run, hostile.SLACK)
                     self.assertEqual(run.code, 1, run.done.stderr)
                     self.assertIn("no network interface with an IPv4 address is up", run.done.stderr)
                     self.assertEqual(run.done.stdout, "")
@@ -119,9 +117,7 @@ class InterfaceOutageTest(support.LabTestCase):
                 run = hostile.run_timed(self.lab, *outage.args)
                 striker.join()
                 self.restore()
-                hostile.figure(f"host: {outage.why}", run, outage.limit)
-                hostile.assert_clean(self, run)
-                hostile.assert_within(self, run, outage.limit)
+                hostile.assert_survived(self, f"host: {outage.why}", run, outage.limit)
                 self.assertEqual(run.code, outage.code, run.done.stderr)
                 if outage.message:
                     self.assertIn(outage.message, run.output)
@@ -188,9 +184,7 @@ class PortInUseTest(support.LabTestCase):
                 finally:
                     self.lab.stop(holder)
                 limit = hostile.bound(1, ["login", "login"])
-                hostile.figure(f"host: {case.why}", run, limit)
-                hostile.assert_clean(self, run)
-                hostile.assert_within(self, run, limit)
+                hostile.assert_survived(self, f"host: {case.why}", run, limit)
                 self.assertEqual(run.code, case.code, run.done.stderr)
                 for message in case.messages:
                     self.assertIn(message, run.done.stderr)
@@ -221,9 +215,7 @@ class HomeAndDriveStoreTest(support.LabTestCase):
                     self.lab.start_device("nas", ["--name", "NAS"])
                     run = hostile.run_timed(self.lab, *args, env=env, unset=unset, user=user)
                     limit = hostile.bound(1, ["login", "login", "set-dhcp"])
-                    hostile.figure(f"host: {why}: {args[0]}", run, limit)
-                    hostile.assert_clean(self, run)
-                    hostile.assert_within(self, run, limit)
+                    hostile.assert_survived(self, f"host: {why}: {args[0]}", run, limit)
                     self.assertEqual(run.code, code, run.done.stderr)
                     if message:
                         self.assertIn(message, run.output)
@@ -248,9 +240,7 @@ class HomeAndDriveStoreTest(support.LabTestCase):
                                             timeout=20)
                 except subprocess.TimeoutExpired:
                     self.fail("reading the drive store does not end")
-                hostile.figure(f"host: drive store: {why}", run, hostile.SLACK)
-                hostile.assert_clean(self, run)
-                hostile.assert_within(self, run, hostile.SLACK)
+                hostile.assert_survived(self, f"host: drive store: {why}", run, hostile.SLACK)
                 self.assertEqual(run.code, 0, run.done.stderr)
                 self.assertEqual([entry["letter"] for entry in json.loads(run.done.stdout)], letters)
 

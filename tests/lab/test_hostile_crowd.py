@@ -52,9 +52,7 @@ class FortyBoxesTest(support.LabTestCase):
             self.lab.clear_log(f"box{n}")
         run = hostile.run_timed(self.lab, "discover", "--json")
         limit = hostile.bound(1)
-        hostile.figure("crowd: 40 boxes answer one discovery", run, limit)
-        hostile.assert_clean(self, run)
-        hostile.assert_within(self, run, limit)
+        hostile.assert_survived(self, "crowd: 40 boxes answer one discovery", run, limit)
         self.assertEqual(run.code, 0, run.done.stderr)
         records = json.loads(run.done.stdout)
         listed = [r["ip"] for r in records]

@@ -118,10 +118,8 @@ class FloodTest(support.LabTestCase):
                 self.flood_started = min((e["time"] for e in flood_lines), default=None)
                 self.nas_replies = [e["time"] for e in self.lab.device_log("nas") if e["event"] == "reply"]
                 self.lab.stop_device("evil")
-                hostile.figure(f"flood: {case.why}", run, case.limit)
+                hostile.assert_survived(self, f"flood: {case.why}", run, case.limit)
                 self.assertTrue(flood_lines, "the neighbour never flooded: the case tests nothing")
-                hostile.assert_clean(self, run)
-                hostile.assert_within(self, run, case.limit)
                 self.assertIn(run.code, case.codes, run.done.stderr)
                 if case.message:
                     self.assertIn(case.message, run.output)

@@ -83,9 +83,7 @@ class LyingDiscoveryRepliesTest(support.LabTestCase):
     def test_records_are_cut_or_refused(self):
         run = hostile.run_timed(self.lab, "discover", "--json")
         limit = hostile.bound(1)
-        hostile.figure("lies: discovery of 16 lying boxes (--json)", run, limit)
-        hostile.assert_clean(self, run)
-        hostile.assert_within(self, run, limit)
+        hostile.assert_survived(self, "lies: discovery of 16 lying boxes (--json)", run, limit)
         self.assertEqual(run.code, 0, run.done.stderr)
         self.assertTrue(hostile.printable(run.raw_stdout), "JSON output escapes every control character")
         records = {r["ip"]: r for r in json.loads(run.done.stdout)}
@@ -235,9 +233,7 @@ class LyingBoxTest(support.LabTestCase):
                 pauses = 2.0 if lie.args[0] == "install-language" else 0.0
                 limit = hostile.bound(1, lie.exchanges, discoveries=2 if lie.args[0] == "set-static" else 1,
                                       pauses=pauses)
-                hostile.figure(f"{label}: {lie.why}", run, limit)
-                hostile.assert_clean(self, run)
-                hostile.assert_within(self, run, limit)
+                hostile.assert_survived(self, f"{label}: {lie.why}", run, limit)
                 self.assertEqual(run.code, lie.code, run.done.stderr[-1500:])
                 if lie.message:
                     self.assertIn(lie.message, run.output)

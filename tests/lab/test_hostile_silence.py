@@ -116,9 +116,7 @@ class SilenceTest(support.LabTestCase):
                 self.lab.start_device("nas", ["--name", "NAS", *step.options])
                 run = hostile.run_timed(self.lab, *step.args)
                 limit = hostile.bound(1, step.exchanges, discoveries=step.discoveries, pauses=step.pauses)
-                hostile.figure(f"silence: {step.why}", run, limit)
-                hostile.assert_clean(self, run)
-                hostile.assert_within(self, run, limit)
+                hostile.assert_survived(self, f"silence: {step.why}", run, limit)
                 self.assertEqual(run.code, step.code, run.done.stderr[-1500:])
                 for message in step.messages:
                     self.assertIn(message, run.output)

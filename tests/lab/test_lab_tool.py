@@ -8,6 +8,7 @@ from __future__ import annotations
 
 import json
 import os
+import pathlib
 import signal
 import subprocess
 import sys
@@ -19,6 +20,7 @@ from unittest import mock
 import lab_test_support as support
 from lab_test_support import REPO, Lab
 from lumiscan_lab import LabCommandError, LabConfig, LabConfigError
+from lumiscan_lab import built_program as lookup
 
 
 def one_box_config(box_name: str = "BOX", simulator: dict | None = None) -> dict:
@@ -157,6 +159,28 @@ class LabToolTest(unittest.TestCase):
         config = one_box_config()
         config["devices"][0]["interfaces"][0]["addresses"] = ["198.19.255.254/24"]
         LabConfig.from_dict(config)
+
+    def test_a_program_of_the_build_is_the_one_its_variable_names_before_any_folder(self):
+        """ctest names the tree under test (the sanitized one in CI): a
+        program left in build/ must not stand in for it."""
+        cases = [
+            # why, the variable, the folders that hold the program, what is found
+            ("the variable wins over both folders", "/elsewhere/tool", ("build", "build-lab"), "/elsewhere/tool"),
+            ("build/ before build-lab/", "", ("build-lab", "build"), "build"),
+            ("build-lab/ when build/ has none", "", ("build-lab",), "build-lab"),
+            ("none anywhere", "", (), None),
+        ]
+        for why, variable, folders, expected in cases:
+            with self.subTest(why), tempfile.TemporaryDirectory() as root:
+                for folder in folders:
+                    os.makedirs(os.path.join(root, folder, "bin"))
+                    with open(os.path.join(root, folder, "bin", "tool"), "w", encoding="utf-8"):
+                        pass
+                if expected in folders:
+                    expected = os.path.join(root, expected, "bin", "tool")
+                with mock.patch.object(lookup, "REPO_ROOT", pathlib.Path(root)), \
+                        mock.patch.dict(os.environ, {"LUMISCAN_TOOL": variable}):
+                    self.assertEqual(lookup.built_program("tool", "LUMISCAN_TOOL"), expected)
 
 
 if __name__ == "__main__":

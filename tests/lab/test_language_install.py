@@ -24,9 +24,7 @@ import os
 import pathlib
 import pwd
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 import lab_test_support as support
@@ -146,9 +144,9 @@ def attempted(stdout: str) -> list[str]:
     return re.findall(r"^\[\d+/\d+\] (\S+) \(\d+ bytes\)$", stdout, re.MULTILINE)
 
 
-class LanguageInstallLab(unittest.TestCase):
-    lab: support.Lab
-    scratch: str
+class LanguageInstallLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-language-lab-"
     payload: Payload
     nas: LanguageBox
     boxes: dict[str, LanguageBox]
@@ -156,14 +154,8 @@ class LanguageInstallLab(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-language-lab-")
-        # smbd serves the shares as the guest account, which must reach them.
-        os.chmod(cls.scratch, 0o755)
-        cls.addClassCleanup(shutil.rmtree, cls.scratch, ignore_errors=True)
+        super().setUpClass()
         cls.payload = Payload(support.cli_binary(), cls.scratch)
-        cls.lab = support.Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
         cls.nas = LanguageBox(cls.lab, "nas", NAS, cls.scratch)
         cls.boxes = {name: LanguageBox(cls.lab, name, address, cls.scratch)
                      for name, address in BACKGROUND_BOXES.items()}
@@ -510,7 +502,4 @@ def _smb_client_library_file() -> str:
 
 
 if __name__ == "__main__":
-    if os.geteuid() == 0 and (reason := language_lab.smbd_missing()):
-        print(reason)
-        raise SystemExit(1)
-    support.main()
+    support.main(smbd=True)

@@ -21,18 +21,15 @@ import contextlib
 import ctypes
 import os
 import secrets
-import shutil
 import socket
 import struct
 import sys
-import tempfile
-import unittest
 
 import lab_test_support as support
-from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
+import samba  # noqa: E402  pylint: disable=wrong-import-position
 from old_smb_server import OldSmbServer  # noqa: E402  pylint: disable=wrong-import-position
 
 SMBCLIENT = "/usr/bin/smbclient"
@@ -53,67 +50,45 @@ USER_LEVEL = [k for k in KINDS if old_smb_kinds.KINDS[k].user_level and old_smb_
 BAD_USER_GUEST = [k for k in USER_LEVEL if old_smb_kinds.KINDS[k].map_to_guest == "bad user"]
 
 
-class OldSmbServerLab(unittest.TestCase):
-    lab: Lab
-    scratch: str
+class OldSmbServerLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-old-smb-lab-"
     servers: dict[str, OldSmbServer]
     disks: dict[str, str]
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-old-smb-lab-")
-        os.chmod(cls.scratch, 0o755)
+        super().setUpClass()
         cls.conf = cls._client_config()
         # Larger than the small box's buffer, so its copy takes several writes.
         cls.payload = secrets.token_bytes(23_456)
         cls.local_file = os.path.join(cls.scratch, "payload.bin")
         with open(cls.local_file, "wb") as handle:
             handle.write(cls.payload)
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
         cls.servers, cls.disks = {}, {}
-        try:
-            for kind in KINDS:
-                disk = os.path.join(cls.scratch, f"{kind}-disk")
-                for folder in ("hdd1", "ro", "private"):
-                    os.makedirs(os.path.join(disk, folder))
-                with open(os.path.join(disk, "ro", "readme.txt"), "wb") as handle:
-                    handle.write(b"read me\n")
-                cls.disks[kind] = disk
-                server = OldSmbServer(os.path.join(cls.scratch, f"{kind}-server"), [
-                    {"name": "HDD_1", "path": os.path.join(disk, "hdd1")},
-                    {"name": "RO", "path": os.path.join(disk, "ro"), "writable": False},
-                    {"name": "PRIVATE", "path": os.path.join(disk, "private"), "guest": False,
-                     "users": [{"name": USER, "password": PASSWORD}], "password": SHARE_PASSWORD},
-                ], kind=kind, lifetime=300)
-                server.start(cls.lab, NODE[kind])
-                cls.servers[kind] = server
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.lab.down()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
+        for kind in KINDS:
+            disk = os.path.join(cls.scratch, f"{kind}-disk")
+            for folder in ("hdd1", "ro", "private"):
+                os.makedirs(os.path.join(disk, folder))
+            with open(os.path.join(disk, "ro", "readme.txt"), "wb") as handle:
+                handle.write(b"read me\n")
+            cls.disks[kind] = disk
+            server = OldSmbServer(os.path.join(cls.scratch, f"{kind}-server"), [
+                {"name": "HDD_1", "path": os.path.join(disk, "hdd1")},
+                {"name": "RO", "path": os.path.join(disk, "ro"), "writable": False},
+                {"name": "PRIVATE", "path": os.path.join(disk, "private"), "guest": False,
+                 "users": [{"name": USER, "password": PASSWORD}], "password": SHARE_PASSWORD},
+            ], kind=kind, lifetime=300)
+            server.start(cls.lab, NODE[kind])
+            cls.servers[kind] = server
 
     @classmethod
     def _client_config(cls) -> str:
-        dirs = {key: os.path.join(cls.scratch, "client", key) for key in ("lock", "state", "cache", "private")}
-        for folder in dirs.values():
-            os.makedirs(folder)
-        path = os.path.join(cls.scratch, "client", "smb.conf")
-        with open(path, "w", encoding="utf-8") as handle:
-            handle.write("[global]\n  workgroup = WORKGROUP\n"
-                         + "".join(f"  {key} directory = {folder}\n" for key, folder in dirs.items()
-                                   if key != "private")
-                         + f"  private dir = {dirs['private']}\n"
-                         # SMB1, and the LM and NTLMv1 responses a box without
-                         # extended security can check.
-                         "  client min protocol = NT1\n"
-                         "  client ntlmv2 auth = no\n"
-                         "  client lanman auth = yes\n")
-        return path
+        client = os.path.join(cls.scratch, "client")
+        # SMB1, and the LM and NTLMv1 responses a box without extended
+        # security can check.
+        return samba.write_client_config(os.path.join(client, "smb.conf"), client, (
+            "  client min protocol = NT1", "  client ntlmv2 auth = no", "  client lanman auth = yes"))
 
     def smbclient(self, kind: str, share: str, login: list[str], command: str, *options: str):
         argv = [SMBCLIENT, "-s", self.conf, f"//{ADDRESS[kind]}/{share}", *login,

@@ -21,15 +21,13 @@ import json
 import os
 import pathlib
 import pwd
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 # The lab's support puts tools/lab on the path and sets the sanitizers'
 # options (the leak suppressions for libsmbclient) for a writer built with them.
-from lab_test_support import SKIP_EXIT_CODE, Lab
+import lab_test_support as support
 
 import samba  # noqa: E402  pylint: disable=wrong-import-position
 WRITER = ""
@@ -50,39 +48,32 @@ GEN2_FOLDER = rf"\\{BOX1}\HDD_1\.systemfile\.codepages"
 GEN1_FOLDER = rf"\\{BOX2}\HDD_a\.codepages"
 
 
-class PayloadTransferLab(unittest.TestCase):
-    lab: Lab
-    scratch: str
+class PayloadTransferLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-payload-lab-"
     payload: list[dict]
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-payload-lab-")
-        os.chmod(cls.scratch, 0o755)
+        super().setUpClass()
         listing = _run_local([CLI, "payload", "list", "--json"])
         cls.payload = json.loads(listing)
         _run_local([CLI, "payload", "extract", os.path.join(cls.scratch, "expected")])
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        try:
-            cls.disk1 = os.path.join(cls.scratch, "box1-disk")
-            cls.gen2 = samba.disk_share_folder(cls.disk1, "HDD_1")
-            cls.readonly = os.path.join(cls.scratch, "box1-ro")
-            os.makedirs(cls.readonly)
-            cls.disk2 = os.path.join(cls.scratch, "box2-disk")
-            cls.gen1 = samba.disk_share_folder(cls.disk2, "HDD_a")
-            # Writable only by the guest account: what an anonymous login
-            # may not do, a guest login may.
-            nobody = pwd.getpwnam("nobody")
-            for path in (cls.disk2, cls.gen1):
-                os.chown(path, nobody.pw_uid, nobody.pw_gid)
-                os.chmod(path, 0o755)
-            cls._serve("box1", [{"name": "HDD_1", "path": cls.disk1},
-                                {"name": "RO", "path": cls.readonly, "writable": False}], samba.SMB1)
-            cls._serve("box2", [{"name": "HDD_a", "path": cls.disk2}], samba.CURRENT)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+        cls.disk1 = os.path.join(cls.scratch, "box1-disk")
+        cls.gen2 = samba.disk_share_folder(cls.disk1, "HDD_1")
+        cls.readonly = os.path.join(cls.scratch, "box1-ro")
+        os.makedirs(cls.readonly)
+        cls.disk2 = os.path.join(cls.scratch, "box2-disk")
+        cls.gen1 = samba.disk_share_folder(cls.disk2, "HDD_a")
+        # Writable only by the guest account: what an anonymous login
+        # may not do, a guest login may.
+        nobody = pwd.getpwnam("nobody")
+        for path in (cls.disk2, cls.gen1):
+            os.chown(path, nobody.pw_uid, nobody.pw_gid)
+            os.chmod(path, 0o755)
+        cls._serve("box1", [{"name": "HDD_1", "path": cls.disk1},
+                            {"name": "RO", "path": cls.readonly, "writable": False}], samba.SMB1)
+        cls._serve("box2", [{"name": "HDD_a", "path": cls.disk2}], samba.CURRENT)
 
     @classmethod
     def _serve(cls, box: str, shares: list[dict], kind: str) -> None:
@@ -92,11 +83,6 @@ class PayloadTransferLab(unittest.TestCase):
         # Through the lab, which stops it on teardown whatever happens.
         process = cls.lab.start(box, samba.smbd_argv(config), label=f"{box}-smbd")
         samba.wait_for_smbd(cls.lab.namespace(box).name, process.popen)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.lab.down()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
 
     # -- helpers ------------------------------------------------------------
 
@@ -194,16 +180,8 @@ def main() -> None:
     parser.add_argument("--writer", default=os.environ.get("LUMISCAN_PAYLOAD_WRITER", ""))
     parser.add_argument("--cli", default=os.environ.get("LUMISCAN_CLI", ""))
     args, rest = parser.parse_known_args()
-    if os.geteuid() != 0:
-        print("skipped: needs root for network namespaces")
-        sys.exit(SKIP_EXIT_CODE)
-    for program in (args.writer, args.cli):
-        if not program or not os.access(program, os.X_OK):
-            print(f"cannot run {program!r}: build the project first and pass --writer and --cli")
-            sys.exit(1)
-    if not os.access(samba.SMBD, os.X_OK):
-        print(f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)")
-        sys.exit(1)
+    remedy = "build the project first and pass --writer and --cli"
+    support.exit_unless_ready([(args.writer, remedy), (args.cli, remedy)], smbd=True)
     WRITER, CLI = args.writer, args.cli
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 

@@ -27,13 +27,10 @@ from __future__ import annotations
 import json
 import os
 import secrets
-import shutil
 import sys
 import tempfile
-import unittest
 
 import lab_test_support as support
-from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import netbios  # noqa: E402  pylint: disable=wrong-import-position
@@ -74,17 +71,10 @@ class ClientHome:
 
     def __init__(self, scratch: str, allow_smb1: bool = False):
         self.path = tempfile.mkdtemp(prefix="home-", dir=scratch)
-        samba_dirs = {key: os.path.join(self.path, "samba", key) for key in ("lock", "state", "cache", "private")}
-        for folder in samba_dirs.values():
-            os.makedirs(folder)
-        os.makedirs(os.path.join(self.path, ".smb"))
         # libsmbclient reads ~/.smb/smb.conf instead of /etc/samba/smb.conf.
-        with open(os.path.join(self.path, ".smb", "smb.conf"), "w", encoding="utf-8") as handle:
-            handle.write("[global]\n  workgroup = WORKGROUP\n"
-                         f"  lock directory = {samba_dirs['lock']}\n  state directory = {samba_dirs['state']}\n"
-                         f"  cache directory = {samba_dirs['cache']}\n  private dir = {samba_dirs['private']}\n"
-                         # The line the notice of a refused mount names.
-                         + ("  client min protocol = NT1\n" if allow_smb1 else ""))
+        samba.write_client_config(os.path.join(self.path, ".smb", "smb.conf"), os.path.join(self.path, "samba"),
+                                  # The line the notice of a refused mount names.
+                                  ("  client min protocol = NT1",) if allow_smb1 else ())
         self.env = {"HOME": self.path, "XDG_CONFIG_HOME": os.path.join(self.path, "config"),
                     "XDG_RUNTIME_DIR": os.path.join(self.path, "run")}
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
@@ -101,25 +91,17 @@ class ClientHome:
             return ""
 
 
-class SharesMappingLab(unittest.TestCase):
+class SharesMappingLab(support.LabTestCase):
     """Against an SMB1-only box on port 139, like the real ones."""
     KIND = samba.SMB1
-    lab: Lab
-    scratch: str
-    smbd = None
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-shares-lab-"
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-shares-lab-")
-        os.chmod(cls.scratch, 0o755)
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        try:
-            cls._start_box1()
-            web_page.start_web_page(cls.lab, "box2", UNKNOWN_NAME, BOX2)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+        super().setUpClass()
+        cls._start_box1()
+        web_page.start_web_page(cls.lab, "box2", UNKNOWN_NAME, BOX2)
 
     @classmethod
     def _start_box1(cls):
@@ -128,21 +110,16 @@ class SharesMappingLab(unittest.TestCase):
             folders[name] = os.path.join(cls.scratch, "box1-" + name)
             os.makedirs(folders[name])
             os.chmod(folders[name], 0o777)
-        cls.smbd = samba.start_smbd(cls.lab.namespace("box1").name, os.path.join(cls.scratch, "smbd"), [
+        smbd = samba.start_smbd(cls.lab.namespace("box1").name, os.path.join(cls.scratch, "smbd"), [
             {"name": "HDD_1", "path": folders["hdd1"]},
             {"name": "PRIVATE", "path": folders["private"], "guest": False,
              "users": [{"name": USER, "password": PASSWORD}]},
             {"name": ESCAPED_SHARE, "path": folders["escaped"]},
         ], kind=cls.KIND)
+        # Started outside the lab, which would not stop it: it goes first.
+        cls.addClassCleanup(samba.stop_smbd, smbd)
         netbios.start_nmbd(cls.lab, "box1", "BOX-1", os.path.join(cls.scratch, "nmbd"))
         web_page.start_web_page(cls.lab, "box1", "BOX-1", BOX1)
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.smbd is not None:
-            samba.stop_smbd(cls.smbd)
-        cls.lab.down()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
 
     def setUp(self):
         self.home = ClientHome(self.scratch)

@@ -20,14 +20,10 @@ from __future__ import annotations
 import concurrent.futures
 import dataclasses
 import os
-import shutil
 import sys
-import tempfile
-import unittest
 
 import lab_test_support as support
 import language_lab
-from lab_test_support import Lab
 from language_lab import LanguageBox, Payload
 from test_shares_mapping import ClientHome
 
@@ -96,19 +92,14 @@ def cases_for(kind: str) -> list[Case]:
     ]
 
 
-class OldBoxesLab(unittest.TestCase):
-    lab: Lab
-    scratch: str
+class OldBoxesLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-old-boxes-"
     servers: dict[str, OldSmbServer]
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-old-boxes-")
-        os.chmod(cls.scratch, 0o755)
-        cls.addClassCleanup(shutil.rmtree, cls.scratch, ignore_errors=True)
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        cls.addClassCleanup(cls.lab.down)
+        super().setUpClass()
         cls.servers = {}
         for kind in KIND_NAMES:
             node = NODES[kind]

@@ -22,10 +22,8 @@ import subprocess
 import sys
 import tempfile
 import time
-import unittest
 
 import lab_test_support as support
-from lab_test_support import Lab
 
 sys.path.insert(0, str(support.REPO / "tools" / "lab"))
 import web_page  # noqa: E402  pylint: disable=wrong-import-position
@@ -97,28 +95,16 @@ def read_lines(path: str) -> list[str]:
         return handle.read().splitlines()
 
 
-class SharesWebLab(unittest.TestCase):
-    lab: Lab
-    scratch: str
+class SharesWebLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-web-lab-"
     web_log: str
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-web-lab-")
-        os.chmod(cls.scratch, 0o755)
+        super().setUpClass()
         cls.web_log = os.path.join(cls.scratch, "box1-web.jsonl")
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        try:
-            web_page.start_web_page(cls.lab, "box1", "BOX-1", BOX1, log=cls.web_log)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.lab.down()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
+        web_page.start_web_page(cls.lab, "box1", "BOX-1", BOX1, log=cls.web_log)
 
     def setUp(self):
         self.desktop = Desktop(self.scratch)

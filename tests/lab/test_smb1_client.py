@@ -16,13 +16,10 @@ from __future__ import annotations
 import os
 import pathlib
 import pwd
-import shutil
-import subprocess
-import sys
-import tempfile
 import unittest
 
-from lab_test_support import SKIP_EXIT_CODE, Lab
+import lab_test_support as support
+from lab_test_support import Lab
 
 import old_smb_kinds  # noqa: E402  pylint: disable=wrong-import-position
 import samba  # noqa: E402  pylint: disable=wrong-import-position
@@ -97,53 +94,41 @@ def address(index: int) -> str:
     return f"{SUBNET}.{20 + index}"
 
 
-class Smb1ClientLab(unittest.TestCase):
-    lab: Lab
-    scratch: str
+class Smb1ClientLab(support.LabTestCase):
+    LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-smb1-lab-"
 
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-smb1-lab-")
-        os.chmod(cls.scratch, 0o755)
-        cls.lab = Lab(CONFIG)
-        cls.lab.up()
-        try:
-            nobody = pwd.getpwnam("nobody")
-            cls.disks = []
-            for index, kind in enumerate(BOX_KINDS):
-                box = f"box{index}"
-                disk = os.path.join(cls.scratch, f"{box}-disk")
-                folder = samba.disk_share_folder(disk, "HDD_1")
-                # Writable by the guest account only, as a guest login is.
-                for path in (disk, os.path.dirname(folder), folder):
-                    os.chown(path, nobody.pw_uid, nobody.pw_gid)
-                    os.chmod(path, 0o755)
-                readonly = os.path.join(cls.scratch, f"{box}-ro")
-                private = os.path.join(cls.scratch, f"{box}-private")
-                for path in (readonly, private):
-                    os.makedirs(path)
-                    os.chmod(path, 0o777)
-                workdir = os.path.join(cls.scratch, f"{box}-server")
-                os.makedirs(workdir)
-                kind["start"](cls.lab, box, workdir, [
-                    {"name": "HDD_1", "path": disk},
-                    {"name": "RO", "path": readonly, "writable": False},
-                    # At share level the password is the share's own.
-                    {"name": "private", "path": private, "guest": False,
-                     "users": [{"name": USER, "password": PASSWORD}], "password": PASSWORD},
-                ])
-                cls.disks.append({"disk": disk, "folder": folder, "private": private, "workdir": workdir})
-            cls.payload = os.path.join(cls.scratch, "payload.bin")
-            # Larger than any server's buffer: the write goes in many chunks.
-            pathlib.Path(cls.payload).write_bytes(bytes((i * 7 + i // 251) % 256 for i in range(150_000)))
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.lab.down()
-        shutil.rmtree(cls.scratch, ignore_errors=True)
+        super().setUpClass()
+        nobody = pwd.getpwnam("nobody")
+        cls.disks = []
+        for index, kind in enumerate(BOX_KINDS):
+            box = f"box{index}"
+            disk = os.path.join(cls.scratch, f"{box}-disk")
+            folder = samba.disk_share_folder(disk, "HDD_1")
+            # Writable by the guest account only, as a guest login is.
+            for path in (disk, os.path.dirname(folder), folder):
+                os.chown(path, nobody.pw_uid, nobody.pw_gid)
+                os.chmod(path, 0o755)
+            readonly = os.path.join(cls.scratch, f"{box}-ro")
+            private = os.path.join(cls.scratch, f"{box}-private")
+            for path in (readonly, private):
+                os.makedirs(path)
+                os.chmod(path, 0o777)
+            workdir = os.path.join(cls.scratch, f"{box}-server")
+            os.makedirs(workdir)
+            kind["start"](cls.lab, box, workdir, [
+                {"name": "HDD_1", "path": disk},
+                {"name": "RO", "path": readonly, "writable": False},
+                # At share level the password is the share's own.
+                {"name": "private", "path": private, "guest": False,
+                 "users": [{"name": USER, "password": PASSWORD}], "password": PASSWORD},
+            ])
+            cls.disks.append({"disk": disk, "folder": folder, "private": private, "workdir": workdir})
+        cls.payload = os.path.join(cls.scratch, "payload.bin")
+        # Larger than any server's buffer: the write goes in many chunks.
+        pathlib.Path(cls.payload).write_bytes(bytes((i * 7 + i // 251) % 256 for i in range(150_000)))
 
     def put(self, index: int, share: str, path: str, user: str = "", password: str = "") -> dict[str, str]:
         argv = [PUT, "put", address(index), share, path, self.payload] + ([user] if user else [])
@@ -217,15 +202,7 @@ class Smb1ClientLab(unittest.TestCase):
 
 
 def main() -> None:
-    if os.geteuid() != 0:
-        print("skipped: needs root for network namespaces")
-        sys.exit(SKIP_EXIT_CODE)
-    if not PUT or not os.access(PUT, os.X_OK):
-        print(f"cannot run {PUT!r}: build the project and set LUMISCAN_SMB1_PUT")
-        sys.exit(1)
-    if not os.access(samba.SMBD, os.X_OK):
-        print(f"cannot run {samba.SMBD}: install the Debian package samba (scripts/install-deps)")
-        sys.exit(1)
+    support.exit_unless_ready([(PUT, "build the project and set LUMISCAN_SMB1_PUT")], smbd=True)
     unittest.main(verbosity=2)
 
 

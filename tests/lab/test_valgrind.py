@@ -18,7 +18,6 @@ import time
 import unittest
 
 import lab_test_support as support
-import language_lab
 from lab_test_support import Lab
 from language_lab import LanguageBox, Payload
 
@@ -119,7 +118,4 @@ if __name__ == "__main__":
     if sanitized(support.cli_binary()):
         print("skipped: the CLI was built with the sanitizers; run this against an ordinary build")
         sys.exit(support.SKIP_EXIT_CODE)
-    if os.geteuid() == 0 and (reason := language_lab.smbd_missing()):
-        print(reason)
-        sys.exit(1)
-    support.main()
+    support.main(smbd=True)

@@ -16,6 +16,8 @@ import subprocess
 import time
 import zlib
 
+from lumiscan_lab.lab_state import end_child
+
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xwd")
 SCREEN = (1024, 768)
 
@@ -76,13 +78,7 @@ class XDisplay:
 
     def stop(self) -> None:
         for process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end_child(process)
         self._processes.clear()
 
     def _spawn(self, argv: list[str]) -> None:

@@ -13,12 +13,9 @@ in the failure the Linux CLI gives.
 
 from __future__ import annotations
 
-import os
 import pathlib
-import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 REPO = HERE.parents[1]
@@ -50,13 +47,11 @@ KINDS = [old_smb_kinds.SAMBA2_USER, old_smb_kinds.SAMBA2_SHARE, old_smb_kinds.SA
 
 class WineLanguageInstallLabTest(support.LabTestCase):
     LAB_CONFIG = CONFIG
+    SCRATCH_PREFIX = "lumiscan-wine-language-"
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.scratch = tempfile.mkdtemp(prefix="lumiscan-wine-language-")
-        os.chmod(cls.scratch, 0o755)
-        cls.addClassCleanup(shutil.rmtree, cls.scratch, ignore_errors=True)
         cls.wine_env = wine.start_wine_pc(cls.lab)
         cls.payload = Payload(support.cli_binary(), cls.scratch)
         cls.nas = LanguageBox(cls.lab, "nas", NAS, cls.scratch)

@@ -28,6 +28,7 @@ sys.path.insert(0, str(REPO / "tests" / "windows"))
 
 import lab_test_support as support  # noqa: E402  pylint: disable=wrong-import-position
 from test_wine_lab import DROP_WEB_PORT, WINE64, WINESERVER, copy_prefix  # noqa: E402  pylint: disable=wrong-import-position
+from lumiscan_lab.lab_state import end_child  # noqa: E402  pylint: disable=wrong-import-position
 
 WINDOWS_BUILD = pathlib.Path(os.environ.get("LUMISCAN_WINDOWS_BUILD", REPO / "build-windows"))
 # The program's window driving itself (never installed; ui/windows/).
@@ -107,11 +108,7 @@ class WineWindowLabTest(support.LabTestCase):
 
     @classmethod
     def stop_xvfb(cls):
-        cls.xvfb.terminate()
-        try:
-            cls.xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            cls.xvfb.kill()
+        end_child(cls.xvfb, grace=10)
 
     def linux_rows(self) -> list[list[str]]:
         records = support.discover(self, self.lab)

@@ -23,6 +23,8 @@
 
 #include "ui/resources/program_colors.h"
 #include "ui/resources/program_resources.h"
+#include "tests/gui/probe_template.h"
+#include "tests/windows/win32_list_cell.h"
 #include "tests/windows/win32_mouse.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_environment.h"
@@ -37,62 +39,20 @@ namespace lumiscan::ui::win32 {
 namespace {
 
 using lumiscan::ui::testing::mouseClick;
+using lumiscan::ui::testing::nativeCellText;
 
-constexpr int kProbeTemplate = 900;
+using lumiscan::ui::testing::kProbeAddress;
+using lumiscan::ui::testing::kProbeCombo;
+using lumiscan::ui::testing::kProbeEdit;
+using lumiscan::ui::testing::kProbeLabel;
+using lumiscan::ui::testing::kProbeList;
+using lumiscan::ui::testing::kProbePassword;
+using lumiscan::ui::testing::kProbeProgress;
+using lumiscan::ui::testing::kProbeTemplate;
+using lumiscan::ui::testing::probeTemplate;
+
 constexpr int kInnerTemplate = 901;
-constexpr int kEditId = 50;
-constexpr int kPasswordId = 51;
-constexpr int kListId = 20;
-constexpr int kComboId = 30;
-constexpr int kAddressId = 40;
-constexpr int kProgressId = 60;
-constexpr int kLabelId = 70;
 constexpr int kAboutCommand = 0x10;
-
-DialogTemplate probeTemplate(int id) {
-    return {
-        id,
-        "Probe",
-        {"Arial", 8},
-        {0, 0, 260, 150},
-        DialogStyle::Popup | DialogStyle::Caption | DialogStyle::SystemMenu | DialogStyle::MinimizeBox |
-            DialogStyle::ModalFrame,
-        {
-            {kEditId, ControlClass::Edit, {}, ControlStyle::Border | ControlStyle::TabStop, {8, 8, 80, 14}, {}, 0},
-            {kPasswordId,
-             ControlClass::Edit,
-             {},
-             ControlStyle::Border | ControlStyle::Password | ControlStyle::TabStop,
-             {100, 8, 60, 14},
-             {},
-             0},
-            {kListId,
-             ControlClass::ListView,
-             {},
-             ControlStyle::ReportView | ControlStyle::Border | ControlStyle::SingleSelection | ControlStyle::TabStop,
-             {8, 28, 150, 70},
-             {},
-             0},
-            {kComboId,
-             ControlClass::ComboBox,
-             {},
-             ControlStyle::DropDownList | ControlStyle::Sorted | ControlStyle::TabStop,
-             {170, 28, 80, 60},
-             {"pear", "Apple", "fig"},
-             0},
-            {kAddressId, ControlClass::IpAddress, {}, ControlStyle::TabStop, {8, 104, 100, 13}, {}, 0},
-            {kProgressId, ControlClass::ProgressBar, {}, ControlStyle::Smooth, {120, 106, 80, 10}, {}, 0},
-            {kLabelId, ControlClass::Label, "Probe label", ControlStyle::None, {8, 124, 60, 8}, {}, 0},
-            {kIdOk,
-             ControlClass::PushButton,
-             "OK",
-             ControlStyle::DefaultButton | ControlStyle::TabStop,
-             {200, 130, 50, 14},
-             {},
-             0},
-            {kIdCancel, ControlClass::PushButton, "Cancel", ControlStyle::TabStop, {140, 130, 50, 14}, {}, 0},
-        }};
-}
 
 class ProbeResources final : public ResourceBundle {
 public:
@@ -161,10 +121,10 @@ protected:
     }
     const MessageMap& messageMap() const override {
         static const MessageMap map = MessageMap::of<ProbeDialog>({
-            {kEditId, ControlEvent::TextChanged, &ProbeDialog::record},
-            {kListId, ControlEvent::ListClicked, &ProbeDialog::record},
-            {kListId, ControlEvent::ListDoubleClicked, &ProbeDialog::record},
-            {kComboId, ControlEvent::SelectionChanged, &ProbeDialog::record},
+            {kProbeEdit, ControlEvent::TextChanged, &ProbeDialog::record},
+            {kProbeList, ControlEvent::ListClicked, &ProbeDialog::record},
+            {kProbeList, ControlEvent::ListDoubleClicked, &ProbeDialog::record},
+            {kProbeCombo, ControlEvent::SelectionChanged, &ProbeDialog::record},
         });
         return map;
     }
@@ -194,37 +154,27 @@ protected:
     DialogEnvironment environment;
 };
 
-std::wstring nativeCell(HWND list, int row, int column) {
-    wchar_t text[64] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 TEST_F(Win32BackendTest, EditCountsItsLimitInBytesAndTellsOnlyTheUsersChanges) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        Edit& edit = dialog.edit(kEditId);
+        Edit& edit = dialog.edit(kProbeEdit);
         edit.setText("set by the program");
         EXPECT_TRUE(dialog.events.empty());
         edit.setText("");
         edit.setLimitText(3);
         EXPECT_EQ(edit.limitText(), 3);
-        HWND native = dialog.item(kEditId);
+        HWND native = dialog.item(kProbeEdit);
         // "é" is two bytes of UTF-8: a second one would make four.
         for (wchar_t typed : {L'\u00e9', L'\u00e9', L'x', L'y'}) {
             SendMessageW(native, WM_CHAR, typed, 0);
         }
         EXPECT_EQ(edit.text(), "\xC3\xA9x");
-        EXPECT_EQ(dialog.events, (std::vector<Event>{{kEditId, ControlEvent::TextChanged, -1},
-                                                     {kEditId, ControlEvent::TextChanged, -1}}));
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kProbeEdit, ControlEvent::TextChanged, -1},
+                                                     {kProbeEdit, ControlEvent::TextChanged, -1}}));
         // The program's text is not cut to the limit.
         edit.setText("longer than three");
         EXPECT_EQ(edit.text(), "longer than three");
-        EXPECT_TRUE(dialog.edit(kPasswordId).isPassword());
+        EXPECT_TRUE(dialog.edit(kProbePassword).isPassword());
         EXPECT_FALSE(edit.isPassword());
         dialog.endDialog(kIdOk);
     });
@@ -234,7 +184,7 @@ TEST_F(Win32BackendTest, EditCountsItsLimitInBytesAndTellsOnlyTheUsersChanges) {
 TEST_F(Win32BackendTest, SortedComboTellsOnlyTheUsersChoice) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        ComboBox& combo = dialog.comboBox(kComboId);
+        ComboBox& combo = dialog.comboBox(kProbeCombo);
         EXPECT_TRUE(combo.isSorted());
         ASSERT_EQ(combo.count(), 3);
         EXPECT_EQ(combo.itemText(0), "Apple");
@@ -250,7 +200,7 @@ TEST_F(Win32BackendTest, SortedComboTellsOnlyTheUsersChoice) {
         EXPECT_TRUE(dialog.events.empty());
         combo.chooseItem(1);
         EXPECT_EQ(combo.text(), "banana");
-        EXPECT_EQ(dialog.events, (std::vector<Event>{{kComboId, ControlEvent::SelectionChanged, -1}}));
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kProbeCombo, ControlEvent::SelectionChanged, -1}}));
         dialog.endDialog(kIdOk);
     });
     probe.doModal();
@@ -259,7 +209,7 @@ TEST_F(Win32BackendTest, SortedComboTellsOnlyTheUsersChoice) {
 TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        ListView& list = dialog.listView(kListId);
+        ListView& list = dialog.listView(kProbeList);
         list.setFullRowSelect(true);
         EXPECT_EQ(list.insertColumn(0, "Name", 60), 0);
         EXPECT_EQ(list.insertColumn(1, "IP", 50), 1);
@@ -274,15 +224,15 @@ TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
         EXPECT_EQ(list.rowCount(), 2);
         EXPECT_EQ(list.itemText(1, 0), latin1);
         EXPECT_EQ(list.itemText(1, 1), "198.18.1.10");
-        EXPECT_EQ(nativeCell(dialog.item(kListId), 1, 0), L"\u00e9t\u00e9");
+        EXPECT_EQ(nativeCellText(dialog.item(kProbeList), 1, 0), L"\u00e9t\u00e9");
         list.clickRow(1);
         EXPECT_EQ(list.selectedRow(), 1);
         list.clickRow(-1);
         EXPECT_EQ(list.selectedRow(), -1);
         list.selectRow(0);
         EXPECT_TRUE(list.isRowSelected(0));
-        EXPECT_EQ(dialog.events, (std::vector<Event>{{kListId, ControlEvent::ListClicked, 1},
-                                                     {kListId, ControlEvent::ListClicked, -1}}));
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kProbeList, ControlEvent::ListClicked, 1},
+                                                     {kProbeList, ControlEvent::ListClicked, -1}}));
         list.deleteAllRows();
         EXPECT_EQ(list.rowCount(), 0);
         EXPECT_EQ(list.itemText(0, 0), "");
@@ -294,12 +244,12 @@ TEST_F(Win32BackendTest, ListKeepsTheBytesAndShowsTheirDisplayDecoding) {
 TEST_F(Win32BackendTest, MouseOnTheListSendsClicksWithTheRowAndMinusOneForEmptySpace) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        ListView& list = dialog.listView(kListId);
+        ListView& list = dialog.listView(kProbeList);
         list.setFullRowSelect(true);
         list.insertColumn(0, "Name", 120);
         list.insertRow(0, "ALPHA");
         list.insertRow(1, "BETA");
-        HWND native = dialog.item(kListId);
+        HWND native = dialog.item(kProbeList);
         RECT row{};
         row.left = LVIR_BOUNDS;
         SendMessageW(native, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
@@ -314,10 +264,10 @@ TEST_F(Win32BackendTest, MouseOnTheListSendsClicksWithTheRowAndMinusOneForEmptyS
         mouseClick(native, below, false);
         EXPECT_EQ(list.selectedRow(), -1);
         mouseClick(native, onBeta, true);
-        EXPECT_EQ(dialog.events, (std::vector<Event>{{kListId, ControlEvent::ListClicked, 1},
-                                                     {kListId, ControlEvent::ListClicked, -1},
-                                                     {kListId, ControlEvent::ListClicked, 1},
-                                                     {kListId, ControlEvent::ListDoubleClicked, 1}}));
+        EXPECT_EQ(dialog.events, (std::vector<Event>{{kProbeList, ControlEvent::ListClicked, 1},
+                                                     {kProbeList, ControlEvent::ListClicked, -1},
+                                                     {kProbeList, ControlEvent::ListClicked, 1},
+                                                     {kProbeList, ControlEvent::ListDoubleClicked, 1}}));
         dialog.endDialog(kIdOk);
     });
     probe.doModal();
@@ -373,28 +323,28 @@ TEST_F(Win32BackendTest, BoxTextsShowThroughTheAnsiCodePageAndComeBackAsTheBytes
                 continue;
             }
             SCOPED_TRACE(c.why);
-            dialog.staticText(kLabelId).setText(c.bytes);
-            EXPECT_EQ(nativeText(dialog.item(kLabelId)), c.shown);
+            dialog.staticText(kProbeLabel).setText(c.bytes);
+            EXPECT_EQ(nativeText(dialog.item(kProbeLabel)), c.shown);
             dialog.setCaption(c.bytes);
             EXPECT_EQ(nativeText(dialog.handle()), c.shown);
 
-            ListView& list = dialog.listView(kListId);
+            ListView& list = dialog.listView(kProbeList);
             list.deleteAllRows();
             if (list.columnCount() == 0) {
                 list.insertColumn(0, "Name", 100);
             }
             list.insertRow(0, c.bytes);
-            EXPECT_EQ(nativeCell(dialog.item(kListId), 0, 0), c.shown);
+            EXPECT_EQ(nativeCellText(dialog.item(kProbeList), 0, 0), c.shown);
             EXPECT_EQ(list.itemText(0, 0), c.bytes);
 
-            ComboBox& combo = dialog.comboBox(kComboId);
+            ComboBox& combo = dialog.comboBox(kProbeCombo);
             combo.clear();
             // The sorted combo puts the item where the system's order says:
             // the bytes must follow it there.
             combo.addItem("mid");
             const int at = combo.addItem(c.bytes);
             ASSERT_TRUE(at == 0 || at == 1) << at;
-            EXPECT_EQ(nativeComboItem(dialog.item(kComboId), at), c.shown);
+            EXPECT_EQ(nativeComboItem(dialog.item(kProbeCombo), at), c.shown);
             EXPECT_EQ(combo.itemText(at), c.bytes);
             EXPECT_EQ(combo.itemText(1 - at), "mid");
             EXPECT_EQ(combo.findExact(c.bytes), at);
@@ -423,16 +373,16 @@ TEST_F(Win32BackendTest, AChosenCodepageReadsTheBoxTextsInsteadOfTheAnsiCodePage
     };
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [&cases](ProbeDialog& dialog) {
-        ListView& list = dialog.listView(kListId);
+        ListView& list = dialog.listView(kProbeList);
         list.insertColumn(0, "Name", 100);
         for (const ShownTextCase& c : cases) {
             SCOPED_TRACE(c.why);
             list.deleteAllRows();
             list.insertRow(0, c.bytes);
-            EXPECT_EQ(nativeCell(dialog.item(kListId), 0, 0), c.shown);
+            EXPECT_EQ(nativeCellText(dialog.item(kProbeList), 0, 0), c.shown);
             EXPECT_EQ(list.itemText(0, 0), c.bytes);
-            dialog.staticText(kLabelId).setText(c.bytes);
-            EXPECT_EQ(nativeText(dialog.item(kLabelId)), c.shown);
+            dialog.staticText(kProbeLabel).setText(c.bytes);
+            EXPECT_EQ(nativeText(dialog.item(kProbeLabel)), c.shown);
         }
         dialog.endDialog(kIdOk);
     });
@@ -442,7 +392,7 @@ TEST_F(Win32BackendTest, AChosenCodepageReadsTheBoxTextsInsteadOfTheAnsiCodePage
 TEST_F(Win32BackendTest, ComboFindsItemsByTheirBytesNotByHowTheyLook) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        ComboBox& combo = dialog.comboBox(kComboId);
+        ComboBox& combo = dialog.comboBox(kProbeCombo);
         combo.clear();
         // "É" as a box set to 1252 sends it, and the same letter in UTF-8:
         // on a PC set to 1252 the two names look the same.
@@ -460,7 +410,7 @@ TEST_F(Win32BackendTest, ComboFindsItemsByTheirBytesNotByHowTheyLook) {
 TEST_F(Win32BackendTest, AddressFieldsAreFoundByPositionAndMayBeBlank) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        IpAddressControl& address = dialog.ipAddress(kAddressId);
+        IpAddressControl& address = dialog.ipAddress(kProbeAddress);
         EXPECT_TRUE(address.isBlank());
         address.setText("10..3.255");
         const IpAddressControl::Fields fields = address.fields();
@@ -481,7 +431,7 @@ TEST_F(Win32BackendTest, AddressFieldsAreFoundByPositionAndMayBeBlank) {
 TEST_F(Win32BackendTest, ProgressStartsOverPastTheTopAndLabelsTakeUtf8) {
     ProbeDialog probe(environment);
     whenShown(kProbeTemplate, [](ProbeDialog& dialog) {
-        ProgressBar& bar = dialog.progressBar(kProgressId);
+        ProgressBar& bar = dialog.progressBar(kProbeProgress);
         EXPECT_EQ(bar.rangeHigh(), 100);
         bar.setRange(0, 10);
         bar.setStep(4);
@@ -491,7 +441,7 @@ TEST_F(Win32BackendTest, ProgressStartsOverPastTheTopAndLabelsTakeUtf8) {
         }
         bar.setPosition(50);
         EXPECT_EQ(bar.position(), 10);
-        StaticText& label = dialog.staticText(kLabelId);
+        StaticText& label = dialog.staticText(kProbeLabel);
         label.setText(
             "Gr\xC3\xBC\xC3\x9F"
             "e");
@@ -511,14 +461,14 @@ TEST_F(Win32BackendTest, TimerAndWorkerCallsRunInTheDialogsOwnLoop) {
     const DWORD uiThread = GetCurrentThreadId();
     probe.onInit = [&](ProbeDialog& dialog) {
         dialog.setTimer(1, std::chrono::milliseconds(20));
-        auto bar = dialog.progressBarForWorker(kProgressId);
+        auto bar = dialog.progressBarForWorker(kProbeProgress);
         dialog.startWorkerThread([bar] { bar->setPosition(7); });
     };
     int ticks = 0;
     probe.onTimer = [&](ProbeDialog& dialog, int timerId) {
         EXPECT_EQ(timerId, 1);
         ++ticks;
-        if (dialog.progressBar(kProgressId).position() == 7) {
+        if (dialog.progressBar(kProbeProgress).position() == 7) {
             workerCallThread = GetCurrentThreadId();
             dialog.killTimer(1);
             dialog.endDialog(kIdOk);
@@ -537,12 +487,12 @@ TEST_F(Win32BackendTest, PaintRequestsRefreshButTheRefreshesOwnRepaintsDoNot) {
     probe.onPaintRefresh = [&](ProbeDialog& dialog) {
         ++refreshes;
         // What a refresh does to the window: texts and rows anew, repaints.
-        dialog.staticText(kLabelId).setText("refresh " + std::to_string(refreshes));
-        ListView& list = dialog.listView(kListId);
+        dialog.staticText(kProbeLabel).setText("refresh " + std::to_string(refreshes));
+        ListView& list = dialog.listView(kProbeList);
         list.deleteAllRows();
         list.insertRow(0, "row");
         list.redraw();
-        dialog.staticText(kLabelId).redraw();
+        dialog.staticText(kProbeLabel).redraw();
     };
     int ticks = 0;
     probe.onTimer = [&](ProbeDialog& dialog, int) {
@@ -613,7 +563,7 @@ TEST_F(Win32BackendTest, CloseBoxAndEscapeEndWithCancel) {
                 PostMessageW(dialog.handle(), WM_CLOSE, 0, 0);
             } else {
                 // Escape in the focused edit; the dialog manager makes it IDCANCEL.
-                PostMessageW(dialog.item(kEditId), WM_KEYDOWN, VK_ESCAPE, 0);
+                PostMessageW(dialog.item(kProbeEdit), WM_KEYDOWN, VK_ESCAPE, 0);
             }
         });
         EXPECT_EQ(probe.doModal(), kIdCancel) << (close == WM_CLOSE ? "close box" : "Escape");

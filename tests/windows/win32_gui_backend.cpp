@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/gui/gui_backend.h"
+#include "tests/windows/win32_list_cell.h"
 #include "tests/windows/win32_mouse.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/win32/win32_dialog_window.h"
@@ -481,14 +482,7 @@ public:
     }
 
     std::string shownCellText(Dialog& dialog, int listId, int row, int column) override {
-        wchar_t text[256] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = 256;
-        SendMessageW(itemOf(dialog, listId), LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-        return win32::narrow(text);
+        return win32::narrow(nativeCellText(itemOf(dialog, listId), row, column));
     }
 
     int runningTimers(Dialog& dialog) override { return static_cast<int>(nativeWindow(dialog).runningTimers().size()); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/gui/window_test_fixture.h"
+#include "tests/windows/win32_list_cell.h"
 #include "ui/framework/win32/win32_dialog_window.h"
 #include "ui/framework/win32/win32_text.h"
 
@@ -140,14 +141,9 @@ TEST_F(WindowLook, EveryCellsTextFitsItsColumn) {
         for (int column = 0; column < columns; ++column) {
             const int width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
             for (int row = 0; row < rows; ++row) {
-                wchar_t text[64] = {};
-                LVITEMW item{};
-                item.iSubItem = column;
-                item.pszText = text;
-                item.cchTextMax = 64;
-                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-                const int needed =
-                    static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
+                const std::wstring text = nativeCellText(list, row, column);
+                const int needed = static_cast<int>(
+                    SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
                 EXPECT_LE(needed + margin, width) << win32::narrow(text) << " in column " << column;
             }
         }

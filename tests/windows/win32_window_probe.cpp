@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/windows/windows_services.h"
+#include "tests/windows/win32_list_cell.h"
 #include "ui/framework/dialog_environment.h"
 #include "ui/framework/modal_seam.h"
 #include "ui/framework/win32/win32_dialog_window.h"
@@ -77,13 +78,8 @@ std::string nativeRowsJson(HWND list) {
     for (int row = 0; row < rows; ++row) {
         json += row != 0 ? ",[" : "[";
         for (int column = 0; column < 4; ++column) {
-            wchar_t text[256] = {};
-            LVITEMW item{};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = 256;
-            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-            json += (column != 0 ? "," : "") + quoted(ui::win32::narrow(text));
+            json +=
+                (column != 0 ? "," : "") + quoted(ui::win32::narrow(ui::testing::nativeCellText(list, row, column)));
         }
         json += "]";
     }

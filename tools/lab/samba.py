@@ -27,6 +27,9 @@ A user given for a share is added to the private passdb with smbpasswd; as
 smbpasswd needs a Unix account, a user name that has none is mapped onto
 the account named by "unix" (default "nobody").
 
+`write_client_config` gives a test's own SMB client the same: nothing of
+it under /var.
+
 `smbd_argv` and `wait_for_smbd` serve callers that start processes their
 own way (the lab tool's Lab.start, which also stops them on teardown).
 """
@@ -51,6 +54,13 @@ PORTS = {SMB1: 139, CURRENT: 445}
 # What a figure or a result of the lab is for.
 KIND_TEXT = {SMB1: "SMB1-only box on port 139 (like the real ones)",
              CURRENT: "box with today's Samba defaults (SMB2/3 on port 445)"}
+
+
+def smbd_missing() -> str | None:
+    """Why the lab cannot serve a disk share, or None."""
+    if not os.access(SMBD, os.X_OK):
+        return f"cannot run {SMBD}: install the Debian package samba (scripts/install-deps)"
+    return None
 
 
 def kind_lines(kind: str) -> list[str]:
@@ -81,6 +91,29 @@ def disk_share_folder(root: str, share_name: str, with_folder: bool = True) -> s
         for path in (os.path.dirname(folder), folder):
             os.chmod(path, 0o777)
     return folder
+
+
+def write_client_config(path: str, folder: str, extra_lines: tuple[str, ...] = ()) -> str:
+    """The configuration of an SMB client of a test (smbclient's -s, or
+    libsmbclient's ~/.smb/smb.conf), which keeps its locks, state, caches
+    and private files in folders under `folder` rather than under /var;
+    `extra_lines` end its [global] section. Returns `path`."""
+    dirs = {key: os.path.join(folder, key) for key in ("lock", "state", "cache", "private")}
+    for directory in dirs.values():
+        os.makedirs(directory)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    lines = [
+        "[global]",
+        "  workgroup = WORKGROUP",
+        f"  lock directory = {dirs['lock']}",
+        f"  state directory = {dirs['state']}",
+        f"  cache directory = {dirs['cache']}",
+        f"  private dir = {dirs['private']}",
+        *extra_lines,
+    ]
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write("\n".join(lines) + "\n")
+    return path
 
 
 def _unix_account(name: str) -> bool:

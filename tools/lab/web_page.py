@@ -34,6 +34,8 @@ import sys
 import threading
 import time
 
+from lumiscan_lab.lab_state import end_child
+
 PORT = 80
 DEFAULT_LIFETIME = 1800
 
@@ -107,13 +109,7 @@ def start_web_page_in(netns: str, workdir: str, name: str, address: str, port: i
 
 
 def stop_web_page(process: subprocess.Popen) -> None:
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout=5)
+    end_child(process)
 
 
 def read_log(path: str) -> list[dict]:

@@ -26,12 +26,11 @@ import tempfile
 import time
 
 from . import cleanup_registry
+from .built_program import built_program
 from .lab_config import LabConfig, LabConfigError, NodeLayout
 from .lab_state import STATE_DIR, kill_process, process_start_time, write_state
 from .namespace import LabCommandError, Namespace
 from .user_command import user_command
-
-REPO_ROOT = pathlib.Path(__file__).resolve().parents[3]
 
 # A simulator ends by itself after this long, even if nobody stops it.
 DEFAULT_DEVICE_LIFETIME = 1800
@@ -39,15 +38,11 @@ DEFAULT_DEVICE_LIFETIME = 1800
 
 def find_device_binary() -> str:
     """LUMISCAN_DEVICE, else the simulator of the usual build folders."""
-    explicit = os.environ.get("LUMISCAN_DEVICE")
-    if explicit:
-        return explicit
-    for build in ("build", "build-lab"):
-        candidate = REPO_ROOT / build / "bin" / "lumiscan-device"
-        if candidate.exists():
-            return str(candidate)
-    raise LabConfigError("cannot find lumiscan-device; build it (cmake --build build) "
-                         "or set LUMISCAN_DEVICE to its path")
+    found = built_program("lumiscan-device", "LUMISCAN_DEVICE")
+    if found is None:
+        raise LabConfigError("cannot find lumiscan-device; build it (cmake --build build) "
+                             "or set LUMISCAN_DEVICE to its path")
+    return found
 
 
 @dataclasses.dataclass

@@ -80,6 +80,19 @@ def kill_process(pid: int, start_time: str | None, grace: float = 3.0) -> None:
         _signal(pid, signal.SIGKILL)
 
 
+def end_child(process: subprocess.Popen, grace: float = 5.0) -> None:
+    """SIGTERM to a child of this process, SIGKILL after `grace` seconds,
+    then reaped; a child that has ended already is left as it is."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
 def is_zombie(pid: int) -> bool:
     """True also when the process is gone altogether."""
     try:
