@@ -40,6 +40,7 @@ TEST_F(LoginDialogTest, AdministratorModeFixesTheUserAndOkStoresTheTypedPassword
     EXPECT_EQ(result, kIdCancel) << "the caller is never told OK";
     EXPECT_EQ(credentials.user, "admin");
     EXPECT_EQ(credentials.password, "abcdefghijklmnop");
+    EXPECT_TRUE(credentials.admin) << "what it returns is still the administrator login";
     EXPECT_EQ(messages(), std::vector<std::string>{});
 }
 
@@ -93,6 +94,7 @@ TEST_P(ShareModeTest, TheUserNameIsTheLogonNameOnlyWhereTheSystemHasNoOtherLogin
     });
     EXPECT_EQ(credentials.user, c.logsOnAsDesktopUser ? "lumi" : "guest");
     EXPECT_EQ(credentials.password, "pw");
+    EXPECT_FALSE(credentials.admin);
 }
 
 using Record = platform::WindowsVersionRecord;

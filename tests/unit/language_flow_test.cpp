@@ -144,7 +144,10 @@ TEST_F(FlowFixture, ShareNameDecidesGenerationAndFolder) {
         box.requests.clear();
         if (c.answer) box.answers[12] = *c.answer;
         else box.answers.erase(12);
+        // As a failed run before this one left it: each install says afresh.
+        flow.copyFailed = true;
         auto report = runInstallSequence(state, flow, tx, typed, services(), ui);
+        EXPECT_FALSE(flow.copyFailed);
         EXPECT_EQ(report.generation, c.generation);
         EXPECT_EQ(report.shareNameQueries, c.queries);
         ASSERT_FALSE(written.empty());
