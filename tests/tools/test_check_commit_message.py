@@ -11,8 +11,8 @@ import unittest
 
 TOOL = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check-commit-message"
 loader = importlib.machinery.SourceFileLoader("check_commit_message", str(TOOL))
-spec = importlib.util.spec_from_loader(loader.name, loader)
-check = importlib.util.module_from_spec(spec)
+module_spec = importlib.util.spec_from_loader(loader.name, loader)
+check = importlib.util.module_from_spec(module_spec)
 loader.exec_module(check)
 
 BODY = "\n\nThe boxes drop a request that arrives too early, so it waits.\n"
