@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/linux_drive_connections.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -63,8 +61,7 @@ std::optional<std::string> fuseFolderOf(const std::string& runtimeDirectory, con
             const std::string_view key = keys.substr(0, keys.find(','));
             keys.remove_prefix(std::min(keys.size(), key.size() + 1));
             const auto is = [&key](std::string_view field, const std::string& value) {
-                return key.size() == field.size() + value.size() && key.substr(0, field.size()) == field &&
-                       ::strncasecmp(key.data() + field.size(), value.data(), value.size()) == 0;
+                return key.substr(0, field.size()) == field && equalIgnoringCase(key.substr(field.size()), value);
             };
             server = server || is("server=", share.host);
             shareName = shareName || is("share=", share.share);
@@ -136,8 +133,7 @@ bool LinuxDriveConnections::cancelConnection(char letter) {
         auto share = parseRemoteName(*remote);
         bool sharedWithAnotherLetter = false;
         for (const auto& [other, otherRemote] : store_.read())
-            if (other != letter && ::strcasecmp(otherRemote.c_str(), remote->c_str()) == 0)
-                sharedWithAnotherLetter = true;
+            if (other != letter && equalIgnoringCase(otherRemote, *remote)) sharedWithAnotherLetter = true;
         // Not forced: a share with files open stays, and so does its letter.
         if (share && !sharedWithAnotherLetter && mounts_->isMounted(*share) && !mounts_->unmount(*share)) return false;
     }
